@@ -1,0 +1,218 @@
+#include "CommandLine.h"
+
+#include <stddef.h>
+
+namespace cli {
+
+namespace {
+
+const char kCommands[] = "use status, set, trigger, clear, keepalive, --version or --help";
+const char kCounterAccepted[] = "use 0 to 255, or disable (0)";
+const char kKeepAliveOptions[] =
+    "use --timeout T [--interval S] [--disable-on-exit], or stop";
+
+std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
+
+bool IsHelpFlag(const std::string &arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
+bool TopicOf(const std::string &name, HelpTopic &topic) {
+    if (name == "status") topic = HelpTopic::Status;
+    else if (name == "set") topic = HelpTopic::Set;
+    else if (name == "trigger") topic = HelpTopic::Trigger;
+    else if (name == "clear") topic = HelpTopic::Clear;
+    else if (name == "keepalive") topic = HelpTopic::KeepAlive;
+    else return false;
+    return true;
+}
+
+ParseResult Fail(const std::string &error) {
+    ParseResult result;
+    result.error = error;
+    return result;
+}
+
+ParseResult Succeed(const Command &command) {
+    ParseResult result;
+    result.ok = true;
+    result.command = command;
+    return result;
+}
+
+ParseResult Unexpected(const std::string &arg, const std::string &after, const std::string &usage) {
+    return Fail("unexpected argument " + Quoted(arg) + " after " + after + "; usage: " + usage);
+}
+
+// Decimal counter with an optional minus sign, so that "-1" is reported as
+// out of range rather than as garbage. Long numbers saturate.
+bool ParseCounter(const std::string &text, long long &value) {
+    size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
+    if (start == text.size()) return false;
+    long long magnitude = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        if (magnitude < 1000000) magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    value = start ? -magnitude : magnitude;
+    return true;
+}
+
+ParseResult ParseHelp(const std::vector<std::string> &args) {
+    Command command;
+    command.kind = CommandKind::Help;
+    if (args.size() >= 2 && !TopicOf(args[1], command.helpTopic))
+        return Fail("no help for " + Quoted(args[1]) + "; " + kCommands);
+    if (args.size() > 2) return Unexpected(args[2], args[0] + " " + args[1], "--help [command]");
+    return Succeed(command);
+}
+
+ParseResult ParseStatus(const std::vector<std::string> &args) {
+    Command command;
+    command.kind = CommandKind::Status;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json" && !command.json) command.json = true;
+        else return Unexpected(args[i], "status", "status [--json]");
+    }
+    return Succeed(command);
+}
+
+ParseResult ParseSet(const std::vector<std::string> &args) {
+    const char usage[] = "set active on|off, set mode second|minute, set counter 0-255|disable";
+    if (args.size() < 2) return Fail(std::string("set needs a setting and a value; use ") + usage);
+    const std::string &what = args[1];
+    Command command;
+    if (what == "active") {
+        if (args.size() < 3) return Fail("set active needs a value; use on or off");
+        command.kind = CommandKind::SetActive;
+        if (args[2] == "on") command.value = 1;
+        else if (args[2] == "off") command.value = 0;
+        else return Fail("active value " + Quoted(args[2]) + " is not accepted; use on or off");
+    } else if (what == "mode") {
+        if (args.size() < 3) return Fail("set mode needs a value; use second or minute");
+        command.kind = CommandKind::SetMode;
+        if (args[2] == "second") command.value = 0;
+        else if (args[2] == "minute") command.value = 1;
+        else return Fail("mode value " + Quoted(args[2]) + " is not accepted; use second or minute");
+    } else if (what == "counter") {
+        if (args.size() < 3) return Fail(std::string("set counter needs a value; ") + kCounterAccepted);
+        command.kind = CommandKind::SetCounter;
+        long long value = 0;
+        if (args[2] == "disable") value = 0;
+        else if (!ParseCounter(args[2], value))
+            return Fail("counter " + Quoted(args[2]) + " is not a number; " + kCounterAccepted);
+        else if (value < 0 || value > kMaxCount)
+            return Fail("counter " + args[2] + " is out of range; " + kCounterAccepted);
+        command.value = static_cast<int>(value);
+    } else {
+        return Fail("unknown setting " + Quoted(what) + " for set; use active, mode or counter");
+    }
+    if (args.size() > 3) return Unexpected(args[3], "set " + what + " " + args[2], usage);
+    return Succeed(command);
+}
+
+ParseResult ParseNoArguments(const std::vector<std::string> &args, CommandKind kind) {
+    if (args.size() > 1) return Unexpected(args[1], args[0], args[0] + " (no arguments)");
+    Command command;
+    command.kind = kind;
+    return Succeed(command);
+}
+
+// Accepts "--name value" and "--name=value"; advances `i` past what it used.
+bool TakeOptionValue(const std::vector<std::string> &args, size_t &i, const std::string &name,
+                     std::string &value, bool &matched) {
+    const std::string &arg = args[i];
+    matched = false;
+    if (arg == name) {
+        matched = true;
+        if (i + 1 >= args.size()) return false;
+        value = args[++i];
+        return true;
+    }
+    if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+        matched = true;
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return true;
+}
+
+ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
+    Command command;
+    if (args.size() >= 2 && args[1] == "stop") {
+        if (args.size() > 2) return Unexpected(args[2], "keepalive stop", "keepalive stop");
+        command.kind = CommandKind::KeepAliveStop;
+        return Succeed(command);
+    }
+
+    command.kind = CommandKind::KeepAlive;
+    bool haveTimeout = false, haveInterval = false, haveDisable = false;
+    std::string timeoutText, intervalText;
+    for (size_t i = 1; i < args.size(); ++i) {
+        bool matched = false;
+        std::string value;
+        if (!TakeOptionValue(args, i, "--timeout", value, matched))
+            return Fail(std::string("--timeout needs a value; ") + kTimeoutAccepted);
+        if (matched) {
+            if (haveTimeout) return Fail("--timeout is given twice; give it once");
+            haveTimeout = true;
+            timeoutText = value;
+            continue;
+        }
+        if (!TakeOptionValue(args, i, "--interval", value, matched))
+            return Fail("--interval needs a value; use whole seconds below the timeout (\"30\", \"30s\")");
+        if (matched) {
+            if (haveInterval) return Fail("--interval is given twice; give it once");
+            haveInterval = true;
+            intervalText = value;
+            if (intervalText.empty()) return Fail("--interval needs a value; use whole seconds below the timeout");
+            continue;
+        }
+        if (args[i] == "--disable-on-exit") {
+            if (haveDisable) return Fail("--disable-on-exit is given twice; give it once");
+            haveDisable = true;
+            continue;
+        }
+        if (args[i] == "stop") return Fail("stop takes no options; use keepalive stop on its own");
+        return Fail("unknown option " + Quoted(args[i]) + " for keepalive; " + kKeepAliveOptions);
+    }
+    if (!haveTimeout) return Fail(std::string("keepalive needs --timeout T; ") + kKeepAliveOptions);
+
+    std::string error;
+    if (!ChooseCount(timeoutText, command.keepAlive, error)) return Fail(error);
+    if (!ChooseInterval(intervalText, command.keepAlive, error)) return Fail(error);
+    command.keepAlive.disableOnExit = haveDisable;
+    return Succeed(command);
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string> &args) {
+    if (args.empty()) return Fail(std::string("no command given; ") + kCommands);
+
+    const std::string &name = args[0];
+    if (IsHelpFlag(name) || name == "help") return ParseHelp(args);
+    if (name == "--version") {
+        if (args.size() > 1) return Unexpected(args[1], "--version", "--version");
+        Command command;
+        command.kind = CommandKind::Version;
+        return Succeed(command);
+    }
+
+    Command help;
+    help.kind = CommandKind::Help;
+    if (!TopicOf(name, help.helpTopic)) return Fail("unknown command " + Quoted(name) + "; " + kCommands);
+    // "<command> ... --help" asks for that command's help, whatever else is there.
+    for (size_t i = 1; i < args.size(); ++i)
+        if (IsHelpFlag(args[i])) return Succeed(help);
+
+    switch (help.helpTopic) {
+    case HelpTopic::Status: return ParseStatus(args);
+    case HelpTopic::Set: return ParseSet(args);
+    case HelpTopic::Trigger: return ParseNoArguments(args, CommandKind::Trigger);
+    case HelpTopic::Clear: return ParseNoArguments(args, CommandKind::Clear);
+    case HelpTopic::KeepAlive: return ParseKeepAlive(args);
+    case HelpTopic::General: break;
+    }
+    return Fail(std::string("unknown command; ") + kCommands);
+}
+
+}  // namespace cli

@@ -1,0 +1,72 @@
+#include "DeviceCommands.h"
+
+#include "ConsoleOutput.h"
+#include "ExitCodes.h"
+#include "HelpText.h"
+#include "ResultMessages.h"
+#include "StatusReport.h"
+#include "Tarrow_WDT.h"
+
+namespace cli {
+
+namespace {
+
+// Unloads the provider however the command ends.
+class LibrarySession {
+public:
+    LibrarySession() = default;
+    ~LibrarySession() { WDT_Library_Release(); }
+    LibrarySession(const LibrarySession &) = delete;
+    LibrarySession &operator=(const LibrarySession &) = delete;
+};
+
+int ReportFailure(int result) {
+    WriteError(FailureMessage(result));
+    return ExitCodeForFailure(result);
+}
+
+int CallLibrary(const Command &command) {
+    switch (command.kind) {
+    case CommandKind::SetActive: return WDT_Set_Active(command.value);
+    case CommandKind::SetMode: return WDT_Set_Count_Mode(command.value);
+    case CommandKind::SetCounter: return WDT_Set_Counter(command.value);
+    case CommandKind::Trigger: return WDT_Set_Trigger();
+    case CommandKind::Clear: return WDT_Set_Status_Clear();
+    default: return WDT_ERROR_OUT_OF_RANGE;
+    }
+}
+
+}  // namespace
+
+int RunStatus(bool json) {
+    LibrarySession session;
+    WatchdogState state;
+    // Stop at the first failure: with no provider the later reads fail the same way.
+    state.active = WDT_Get_Active();
+    if (IsFailureResult(state.active)) return ReportFailure(state.active);
+    state.mode = WDT_Get_Count_Mode();
+    if (IsFailureResult(state.mode)) return ReportFailure(state.mode);
+    state.counter = WDT_Get_Counter();
+    if (IsFailureResult(state.counter)) return ReportFailure(state.counter);
+    state.status = WDT_Get_Status();
+    if (IsFailureResult(state.status)) return ReportFailure(state.status);
+    WriteOut(json ? FormatStatusJson(state) : FormatStatusLines(state));
+    return kExitSuccess;
+}
+
+int RunChange(const Command &command) {
+    LibrarySession session;
+    const int result = CallLibrary(command);
+    if (result != WDT_SUCCESS) return ReportFailure(result);
+    WriteOut(SuccessMessage(command.kind) + "\n");
+    return kExitSuccess;
+}
+
+int RunVersion() {
+    int major = 0, minor = 0;
+    WDT_Get_DLL_Version(&major, &minor);  // touches no port
+    WriteOut(VersionText(major, minor));
+    return kExitSuccess;
+}
+
+}  // namespace cli

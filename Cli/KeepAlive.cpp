@@ -1,0 +1,129 @@
+#include "KeepAlive.h"
+
+#include <windows.h>
+
+#include "ConsoleOutput.h"
+#include "ConsoleSignals.h"
+#include "ExitCodes.h"
+#include "KeepAliveInstance.h"
+#include "KeepAliveTexts.h"
+#include "ResultMessages.h"
+#include "Tarrow_WDT.h"
+
+namespace cli {
+
+namespace {
+
+// Closing the console leaves a handler about 5 s before the process is ended.
+const DWORD kCloseGraceMs = 4500;
+const DWORD kStopWaitMs = 10000;
+
+HANDLE g_stopEvent;
+HANDLE g_finishedEvent;
+
+BOOL WINAPI OnConsoleControl(DWORD controlType) {
+    // TRUE for a log-off too: the default handler would end the process.
+    if (!ConsoleSignalStopsKeepAlive(controlType)) return TRUE;
+    SetEvent(g_stopEvent);
+    if (ConsoleSignalEndsProcess(controlType) && g_finishedEvent)
+        WaitForSingleObject(g_finishedEvent, kCloseGraceMs);
+    return TRUE;
+}
+
+int ArmWatchdog(const KeepAlivePlan &plan) {
+    int result = WDT_Set_Count_Mode(plan.unit);
+    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(plan.counter));
+    if (result == WDT_SUCCESS) result = WDT_Set_Active(1);
+    return result;
+}
+
+// Refreshes until the stop event is set; every failed refresh says so once.
+void Refresh(const KeepAlivePlan &plan) {
+    const DWORD interval = plan.intervalSeconds * 1000;
+    while (WaitForSingleObject(g_stopEvent, interval) == WAIT_TIMEOUT) {
+        const int result = WDT_Set_Counter(static_cast<int>(plan.counter));
+        if (result != WDT_SUCCESS) WriteError(RefreshFailedText(result));
+    }
+}
+
+int Stop(const KeepAlivePlan &plan) {
+    int exitCode = kExitSuccess;
+    if (plan.disableOnExit) {
+        const int result = WDT_Set_Counter(0);
+        if (result != WDT_SUCCESS) {
+            WriteError("could not write counter 0 on exit: " + FailureMessage(result));
+            exitCode = ExitCodeForFailure(result);
+        }
+    }
+    if (exitCode == kExitSuccess) WriteOut(KeepAliveStoppedLine(plan));
+    return exitCode;
+}
+
+int Run(const KeepAlivePlan &plan, KeepAliveInstance &instance) {
+    KeepAliveOwner self = {GetCurrentProcessId(), plan.effectiveSeconds, plan.intervalSeconds};
+    KeepAliveOwner running;
+    switch (instance.Claim(self, running)) {
+    case ClaimResult::AlreadyRunning:
+        WriteError(AnotherKeepAliveText(running));
+        return kExitKeepAliveRunning;
+    case ClaimResult::Failed:
+        WriteError("cannot create the keep-alive's named objects (error " +
+                   std::to_string(GetLastError()) + ")");
+        return kExitFailure;
+    case ClaimResult::Claimed:
+        break;
+    }
+
+    g_stopEvent = instance.StopEvent();
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+
+    const int armed = ArmWatchdog(plan);
+    if (armed != WDT_SUCCESS) {
+        WriteError(FailureMessage(armed));
+        return ExitCodeForFailure(armed);
+    }
+    WriteOut(KeepAliveStartedLine(plan, self.processId));
+    Refresh(plan);
+    return Stop(plan);
+}
+
+}  // namespace
+
+int RunKeepAlive(const KeepAlivePlan &plan) {
+    g_finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    int exitCode;
+    {
+        // The instance is given back only after the board is left as promised,
+        // so that `keepalive stop` returns once counter 0 is written.
+        KeepAliveInstance instance;
+        exitCode = Run(plan, instance);
+        WDT_Library_Release();
+    }
+    if (g_finishedEvent) SetEvent(g_finishedEvent);
+    return exitCode;
+}
+
+int RunKeepAliveStop() {
+    KeepAliveOwner owner;
+    switch (StopKeepAlive(kStopWaitMs, owner)) {
+    case StopResult::Stopped:
+        WriteOut(KeepAliveEndedLine(owner));
+        return kExitSuccess;
+    case StopResult::Requested:
+        WriteOut("asked the keep-alive to stop\n");
+        return kExitSuccess;
+    case StopResult::StillRunning:
+        WriteError(KeepAliveNotEndedText(owner, kStopWaitMs / 1000));
+        return kExitFailure;
+    case StopResult::AccessDenied:
+        WriteError("not allowed to stop the running keep-alive; run as administrator or as the "
+                   "account that started it");
+        return kExitFailure;
+    case StopResult::NotRunning:
+        break;
+    }
+    WriteError(NoKeepAliveText());
+    return kExitFailure;
+}
+
+}  // namespace cli

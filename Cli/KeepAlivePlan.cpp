@@ -1,0 +1,80 @@
+#include "KeepAlivePlan.h"
+
+#include "Duration.h"
+
+namespace cli {
+
+const char kTimeoutAccepted[] =
+    "use 1 to 255 seconds (\"90\", \"90s\") or up to 255 minutes (\"5m\")";
+
+namespace {
+
+std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
+    unsigned long long seconds = 0;
+    if (!ParseDuration(timeoutText, seconds)) {
+        error = "--timeout " + Quoted(timeoutText) + " is not a duration; " + kTimeoutAccepted;
+        return false;
+    }
+    if (seconds == 0) {
+        error = "--timeout " + Quoted(timeoutText) + " is zero; " + kTimeoutAccepted;
+        return false;
+    }
+    if (seconds <= kMaxCount) {
+        plan.unit = kUnitSecond;
+        plan.counter = static_cast<unsigned>(seconds);
+        plan.effectiveSeconds = plan.counter;
+    } else {
+        const unsigned long long minutes = (seconds + 59) / 60;
+        if (minutes > kMaxCount) {
+            error = "--timeout " + Quoted(timeoutText) +
+                    " is longer than the watchdog can count (255 minutes); " + kTimeoutAccepted;
+            return false;
+        }
+        plan.unit = kUnitMinute;
+        plan.counter = static_cast<unsigned>(minutes);
+        plan.effectiveSeconds = plan.counter * 60;
+    }
+    plan.requestedSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+bool ChooseInterval(const std::string &intervalText, KeepAlivePlan &plan, std::string &error) {
+    const unsigned timeout = plan.requestedSeconds;
+    const std::string accepted = timeout > 1
+        ? "use 1 to " + std::to_string(timeout - 1) + " seconds, below the timeout of " +
+              std::to_string(timeout) + " s"
+        : std::string("use a timeout of at least 2 s, so that a refresh fits before it");
+
+    if (intervalText.empty()) {
+        const unsigned third = timeout / 3;
+        plan.intervalSeconds = third > 0 ? third : 1;
+        if (plan.intervalSeconds >= timeout) {
+            error = "--timeout of " + std::to_string(timeout) + " s leaves no time between refreshes; " +
+                    accepted;
+            return false;
+        }
+        return true;
+    }
+
+    unsigned long long seconds = 0;
+    if (!ParseDuration(intervalText, seconds)) {
+        error = "--interval " + Quoted(intervalText) + " is not a duration; " + accepted;
+        return false;
+    }
+    if (seconds == 0) {
+        error = "--interval " + Quoted(intervalText) + " is zero; " + accepted;
+        return false;
+    }
+    if (seconds >= timeout) {
+        error = "--interval " + Quoted(intervalText) + " is not below the timeout; " + accepted;
+        return false;
+    }
+    plan.intervalSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+}  // namespace cli

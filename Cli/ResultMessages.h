@@ -1,0 +1,26 @@
+// What the tool says about a library result, and the exit status that goes with it.
+#pragma once
+
+#include <string>
+
+#include "CommandLine.h"
+
+namespace cli {
+
+const char kProgramName[] = "Tarrow_WDT_Cli";
+
+// True for -1 and -2, the library's failure results.
+bool IsFailureResult(int result);
+// Exit status for a result that is not what the call should give: 3 for -1,
+// 4 for -2, and 1 for anything else unexpected.
+int ExitCodeForFailure(int result);
+// One line for standard error, without the program prefix.
+std::string FailureMessage(int result);
+
+// The utility's words for a completed set operation, e.g. "Set Mode Success.".
+std::string SuccessMessage(CommandKind kind);
+
+// "Tarrow_WDT_Cli: <text>\n" for standard error.
+std::string ErrorLine(const std::string &text);
+
+}  // namespace cli

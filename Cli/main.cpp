@@ -1,0 +1,43 @@
+// Tarrow_WDT_Cli: the watchdog from scripts, remote shells and boot tasks.
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "ConsoleOutput.h"
+#include "DeviceCommands.h"
+#include "ExitCodes.h"
+#include "HelpText.h"
+#include "KeepAlive.h"
+
+namespace {
+
+int RunCommand(const cli::Command &command) {
+    using cli::CommandKind;
+    switch (command.kind) {
+    case CommandKind::Help:
+        cli::WriteOut(cli::HelpText(command.helpTopic));
+        return cli::kExitSuccess;
+    case CommandKind::Version: return cli::RunVersion();
+    case CommandKind::Status: return cli::RunStatus(command.json);
+    case CommandKind::SetActive:
+    case CommandKind::SetMode:
+    case CommandKind::SetCounter:
+    case CommandKind::Trigger:
+    case CommandKind::Clear: return cli::RunChange(command);
+    case CommandKind::KeepAlive: return cli::RunKeepAlive(command.keepAlive);
+    case CommandKind::KeepAliveStop: return cli::RunKeepAliveStop();
+    }
+    return cli::kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const cli::ParseResult parsed = cli::ParseCommandLine(args);
+    if (!parsed.ok) {
+        cli::WriteError(parsed.error);
+        return cli::kExitBadInput;
+    }
+    return RunCommand(parsed.command);
+}
