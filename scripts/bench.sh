@@ -1,0 +1,59 @@
+#!/bin/bash
+# Builds the benchmark programs (when needed) and runs each under Wine,
+# printing their figures.
+#
+#   scripts/bench.sh [BUILD_DIR]    default: build/x64, configured when new
+#
+# The benchmarks are x64 programs; BUILD_DIR must be an x64 build.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build/x64}")
+
+# Every benchmark program, as "<folder under bench/> <CMake target>". A new
+# benchmark adds its line here; programs land in BUILD_DIR/bin.
+benchmarks=(
+    "library bench_library_operations"
+)
+
+listed_folders=" "
+targets=()
+for entry in "${benchmarks[@]}"; do
+    read -r folder target <<<"$entry"
+    listed_folders+="$folder "
+    if [ -f "$root/bench/$folder/CMakeLists.txt" ]; then
+        targets+=("$target")
+    fi
+done
+for dir in "$root"/bench/*/; do
+    folder=$(basename "$dir")
+    if [ -f "$dir/CMakeLists.txt" ] && [[ "$listed_folders" != *" $folder "* ]]; then
+        echo "bench.sh: bench/$folder has no line in scripts/bench.sh and is not run" >&2
+    fi
+done
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "bench.sh: no benchmark found under bench/" >&2
+    exit 1
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "== configuring $build"
+    mkdir -p "$build"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" >"$build/bench-configure.log" 2>&1 ||
+        { cat "$build/bench-configure.log" >&2; exit 1; }
+fi
+echo "== building ${targets[*]}"
+log="$build/bench-build.log"
+cmake --build "$build" --target "${targets[@]}" -j2 >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+
+failed=0
+for target in "${targets[@]}"; do
+    echo
+    echo "== $target"
+    if ! "$build/wine-run.sh" "$build/bin/$target.exe"; then
+        echo "bench.sh: $target failed" >&2
+        failed=1
+    fi
+done
+exit $failed
