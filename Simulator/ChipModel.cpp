@@ -78,8 +78,9 @@ void Elapse(ChipState &state, uint64_t milliseconds) {
             return;
         }
         const uint64_t period = CountPeriodMs(state);
-        // A switch from minutes to seconds may leave more than a period behind.
-        if (state.countElapsedMs > period) state.countElapsedMs = period;
+        // After a switch from minutes to seconds a count may be overdue: it
+        // falls on the next millisecond.
+        if (state.countElapsedMs >= period) state.countElapsedMs = period - 1;
         const uint64_t needed = period - state.countElapsedMs;
         if (milliseconds < needed) {
             state.countElapsedMs += milliseconds;

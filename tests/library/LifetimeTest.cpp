@@ -1,0 +1,155 @@
+// Binding the provider: ready, missing, driver closed, incomplete; loads and
+// unloads kept balanced; the version query needs no provider.
+#include "LibraryFixture.h"
+
+namespace {
+
+int (*const kNoArgumentOperations[])(testsupport::WdtLibrary &) = {
+    [](testsupport::WdtLibrary &w) { return w.Get_Active(); },
+    [](testsupport::WdtLibrary &w) { return w.Set_Active(1); },
+    [](testsupport::WdtLibrary &w) { return w.Get_Count_Mode(); },
+    [](testsupport::WdtLibrary &w) { return w.Set_Count_Mode(0); },
+    [](testsupport::WdtLibrary &w) { return w.Get_Counter(); },
+    [](testsupport::WdtLibrary &w) { return w.Set_Counter(10); },
+    [](testsupport::WdtLibrary &w) { return w.Set_Trigger(); },
+    [](testsupport::WdtLibrary &w) { return w.Get_Status(); },
+    [](testsupport::WdtLibrary &w) { return w.Set_Status_Clear(); },
+};
+
+}  // namespace
+
+TEST_F(LibraryTest, InitialTwiceLoadsOnce) {
+    Prepare();
+    EXPECT_EQ(1, wdt->Library_Initial());
+    EXPECT_EQ(1, wdt->Library_Initial());
+    EXPECT_EQ(1u, board->GetCounters().loads);
+    EXPECT_TRUE(ProviderLoaded());
+    EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(LibraryTest, ReleaseWithoutAnyCallReturnsZero) {
+    Prepare();
+    EXPECT_EQ(0, wdt->Library_Release());
+    EXPECT_EQ(0u, board->GetCounters().loads);
+    EXPECT_FALSE(ProviderLoaded());
+}
+
+TEST_F(LibraryTest, ReleaseUnloadsAndTheNextReadLoadsAgain) {
+    Prepare();
+    SetWatchdog(0xF1, 42);
+    ASSERT_EQ(1, wdt->Library_Initial());
+    EXPECT_NE(0, wdt->Library_Release());
+    EXPECT_FALSE(ProviderLoaded());
+    EXPECT_EQ(1u, board->GetCounters().freeLibraryUnloads);
+    EXPECT_EQ(0, wdt->Library_Release()) << "a second release has nothing to unload";
+
+    EXPECT_EQ(42, wdt->Get_Counter());
+    EXPECT_TRUE(ProviderLoaded());
+    EXPECT_EQ(2u, board->GetCounters().loads);
+}
+
+TEST_F(LibraryTest, OperationsLoadTheProviderOnDemand) {
+    Prepare();
+    SetWatchdog(0x30, 0x01);
+    EXPECT_EQ(1, wdt->Get_Active());
+    EXPECT_EQ(1u, board->GetCounters().loads);
+    EXPECT_EQ(1, wdt->Set_Counter(7));
+    EXPECT_EQ(1u, board->GetCounters().loads);
+    EXPECT_EQ(7, Watchdog(0xF1));
+}
+
+TEST_F(LibraryTest, NoProviderFailsEverythingWithoutTouchingPorts) {
+    Prepare(WithoutProvider);
+    EXPECT_EQ(0, wdt->Library_Initial());
+    for (auto operation : kNoArgumentOperations) EXPECT_EQ(-1, operation(*wdt));
+    EXPECT_EQ(0, wdt->Library_Release());
+    EXPECT_EQ(0u, board->GetCounters().traceTotal);
+}
+
+TEST_F(LibraryTest, ClosedDriverFailsAndKeepsLoadsBalanced) {
+    Prepare();
+    board->SetDriverOpen(false);
+    EXPECT_EQ(0, wdt->Library_Initial());
+    for (auto operation : kNoArgumentOperations) EXPECT_EQ(-1, operation(*wdt));
+    EXPECT_EQ(0, wdt->Library_Initial());
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_TRUE(ProviderLoaded()) << "kept for Release to unload";
+
+    EXPECT_NE(0, wdt->Library_Release());
+    EXPECT_FALSE(ProviderLoaded()) << "one Release after many failed attempts unloads it";
+    const simboard::Counters counters = board->GetCounters();
+    EXPECT_EQ(counters.loads, counters.freeLibraryUnloads);
+}
+
+TEST_F(LibraryTest, EachCallTriesAgainFromTheStart) {
+    Prepare();
+    board->SetDriverOpen(false);
+    EXPECT_EQ(-1, wdt->Get_Counter());
+    board->SetDriverOpen(true);
+    SetWatchdog(0xF1, 9);
+    EXPECT_EQ(9, wdt->Get_Counter());
+
+    EXPECT_NE(0, wdt->Library_Release());
+    ASSERT_TRUE(DeleteFileW(folder->File(testsupport::kProviderFileName).c_str()));
+    EXPECT_EQ(-1, wdt->Get_Counter());
+    folder->CopyProvider();
+    EXPECT_EQ(9, wdt->Get_Counter()) << "a provider installed later is found";
+}
+
+TEST_F(LibraryTest, ProviderLackingAnEntryPointIsRefusedAndUnloaded) {
+    Prepare(WithoutProvider);
+    const std::wstring incomplete = testsupport::BinFolder() + L"..\\incomplete-provider\\" +
+                                    testsupport::kProviderFileName;
+    ASSERT_TRUE(CopyFileW(incomplete.c_str(), folder->File(testsupport::kProviderFileName).c_str(), FALSE));
+    EXPECT_EQ(0, wdt->Library_Initial());
+    EXPECT_EQ(-1, wdt->Get_Status());
+    EXPECT_FALSE(ProviderLoaded());
+    EXPECT_EQ(0, wdt->Library_Release());
+}
+
+TEST_F(LibraryTest, VersionIsOneZeroWithoutProvider) {
+    Prepare(WithoutProvider);
+    int major = 0, minor = 7;
+    wdt->Get_DLL_Version(&major, &minor);
+    EXPECT_EQ(1, major);
+    EXPECT_EQ(0, minor);
+
+    major = minor = 55;
+    wdt->Get_DLL_Version(nullptr, &minor);
+    wdt->Get_DLL_Version(&major, nullptr);
+    wdt->Get_DLL_Version(nullptr, nullptr);
+    EXPECT_EQ(55, major);
+    EXPECT_EQ(55, minor);
+}
+
+TEST_F(LibraryTest, VersionTouchesNoPortAndLoadsNothing) {
+    Prepare();
+    int major = 0, minor = 0;
+    wdt->Get_DLL_Version(&major, &minor);
+    EXPECT_EQ(0u, board->GetCounters().loads);
+    EXPECT_TRUE(Trace().empty());
+}
+
+// The standard search would also try the current directory and PATH.
+TEST_F(LibraryTest, ProviderIsLoadedOnlyFromTrustedFolders) {
+    Prepare(WithoutProvider);
+    testsupport::CaseFolder planted(L"planted");
+    planted.CopyProvider();
+    wchar_t previousDirectory[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previousDirectory);
+    wchar_t previousPath[32767];
+    GetEnvironmentVariableW(L"PATH", previousPath, 32767);
+
+    ASSERT_TRUE(SetCurrentDirectoryW(planted.Path().c_str()));
+    SetEnvironmentVariableW(L"PATH", (planted.Path() + L";" + previousPath).c_str());
+    const int fromPlantedFolder = wdt->Library_Initial();
+    SetCurrentDirectoryW(previousDirectory);
+    SetEnvironmentVariableW(L"PATH", previousPath);
+
+    EXPECT_EQ(0, fromPlantedFolder);
+    EXPECT_EQ(0u, board->GetCounters().loads);
+    EXPECT_EQ(nullptr, GetModuleHandleW(planted.File(testsupport::kProviderFileName).c_str()));
+
+    folder->CopyProvider();  // beside the library itself: trusted
+    EXPECT_EQ(1, wdt->Library_Initial());
+}
