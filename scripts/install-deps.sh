@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian or Ubuntu, skipping
+# what is already there.
+set -euo pipefail
+
+packages=(
+    cmake make
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686   # cross compilers (posix flavour used)
+    googletest                                  # built from source by the tests
+    wine64 xvfb xauth imagemagick               # running and looking at the programs
+    python3 python3-pefile icoutils llvm        # reading back and packaging the binaries
+    zip unzip
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
