@@ -1,0 +1,159 @@
+// Each button on a working board: its message, the exact sequence it runs on
+// the chip, the chip's register afterwards, and what the row then shows.
+// And the Set buttons when text typed into the list's field leaves no selection.
+#include "UtilityFixture.h"
+
+using namespace utilitytest;
+
+namespace {
+
+struct ButtonCase {
+    const char *name;
+    uint8_t reg;            // the register the button changes, preset before start
+    uint8_t preset;
+    int combo;              // the list to choose in first, or 0 to keep the starting selection
+    int position;
+    int button;
+    const wchar_t *message;
+    Session expected;       // the button's own sequence
+    bool readBack;          // followed at once by a read of the same register
+    uint8_t registerAfter;
+    int field;              // the display field of the row
+    const wchar_t *fieldBefore;
+    const wchar_t *fieldAfter;  // at once after a read-back, else from the next tick
+};
+
+std::ostream &operator<<(std::ostream &os, const ButtonCase &c) { return os << c.name; }
+
+const ButtonCase kButtons[] = {
+    // The starting selection "Active" writes 1 at once, whatever the chip holds.
+    {"SetActiveAsStarted", 0x30, 0x00, 0, 0, kButtonSetActive, L"Set Active Success.",
+     ModifySession(0x30, 0x00, 0x01), true, 0x01, kEditActive, L"Inactive", L"Active"},
+    {"SetInactive", 0x30, 0x81, kComboActive, 0, kButtonSetActive, L"Set Active Success.",
+     ModifySession(0x30, 0x81, 0x80), true, 0x80, kEditActive, L"Active", L"Inactive"},
+    {"SetMinute", 0xF0, 0x40, kComboMode, 1, kButtonSetMode, L"Set Mode Success.",
+     ModifySession(0xF0, 0x40, 0x48), true, 0x48, kEditMode, L"Second", L"Minute"},
+    {"SetSecond", 0xF0, 0x0C, kComboMode, 0, kButtonSetMode, L"Set Mode Success.",
+     ModifySession(0xF0, 0x0C, 0x04), true, 0x04, kEditMode, L"Minute", L"Second"},
+    {"SetCounterAsStarted", 0xF1, 5, 0, 0, kButtonSetCounter, L"Set Counter Success.",
+     WriteSession(0xF1, 3), false, 3, kEditCounter, L"5", L"3"},
+    {"SetCounter255", 0xF1, 5, kComboCounter, 255, kButtonSetCounter, L"Set Counter Success.",
+     WriteSession(0xF1, 255), false, 255, kEditCounter, L"5", L"255"},
+    {"SetCounterDisable", 0xF1, 30, kComboCounter, 0, kButtonSetCounter, L"Set Counter Success.",
+     WriteSession(0xF1, 0), false, 0, kEditCounter, L"30", L"0 (Disable)"},
+    {"ClearStatus", 0xF2, 0x10, 0, 0, kButtonClearStatus, L"Clear Status Success.",
+     ModifySession(0xF2, 0x10, 0x00), false, 0x00, kEditStatus, L"Time-out", L"Running"},
+    {"Trigger", 0xF2, 0x00, 0, 0, kButtonTrigger, L"Trigger Success.",
+     ModifySession(0xF2, 0x00, 0x20), false, 0x10, kEditStatus, L"Running", L"Time-out"},
+};
+
+class ButtonTest : public UtilityTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+}  // namespace
+
+TEST_P(ButtonTest, ShowsItsMessageChangesTheChipAndTheRow) {
+    const ButtonCase &c = GetParam();
+    Prepare();
+    SetWatchdog(c.reg, c.preset);
+    Start();
+    HWND dialog = WaitForPolling();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitForText(dialog, c.field, c.fieldBefore)) << ControlText(dialog, c.field);
+    if (c.combo) {
+        SelectComboEntry(dialog, c.combo, c.position);
+        ASSERT_EQ(ComboSelection(dialog, c.combo), c.position);
+    }
+
+    const size_t mark = TraceMark();
+    ClickButton(dialog, c.button);
+    EXPECT_EQ(ControlText(dialog, kEditMessage), c.message);
+    if (c.readBack) EXPECT_EQ(ControlText(dialog, c.field), c.fieldAfter);
+
+    const std::vector<Session> sessions = SessionsSince(mark);
+    size_t own = 0;
+    while (own < sessions.size() && !WritesRegister(sessions[own])) ++own;
+    ASSERT_LT(own, sessions.size()) << "the button wrote nothing";
+    EXPECT_EQ(sessions[own], c.expected);
+    if (c.readBack) {
+        ASSERT_LT(own + 1, sessions.size());
+        EXPECT_EQ(sessions[own + 1], ReadSession(c.reg, c.registerAfter));
+    }
+    for (size_t i = own + 1; i < sessions.size(); ++i) EXPECT_FALSE(WritesRegister(sessions[i])) << "session " << i;
+    EXPECT_EQ(Watchdog(c.reg), c.registerAfter);
+
+    // Polling shows the rest and leaves the message line alone.
+    EXPECT_TRUE(WaitForText(dialog, c.field, c.fieldAfter)) << ControlText(dialog, c.field);
+    const size_t afterwards = TraceMark();
+    ASSERT_TRUE(WaitUntil([&] { return SessionsSince(afterwards).size() >= 4; }));
+    EXPECT_EQ(ControlText(dialog, c.field), c.fieldAfter);
+    EXPECT_EQ(ControlText(dialog, kEditMessage), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
+                         [](const ::testing::TestParamInfo<ButtonCase> &info) { return info.param.name; });
+
+TEST_F(UtilityTest, TriggerFiresTheWatchdogOnce) {
+    Prepare();
+    SetWatchdog(0x30, 0x01);
+    SetWatchdog(0xF1, 60);
+    Start();
+    HWND dialog = WaitForPolling();
+    ASSERT_TRUE(dialog);
+    ClickButton(dialog, kButtonTrigger);
+    EXPECT_EQ(ControlText(dialog, kEditMessage), L"Trigger Success.");
+    EXPECT_EQ(board->GetCounters().resets, 1u);
+    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"0 (Disable)")) << ControlText(dialog, kEditCounter);
+}
+
+namespace {
+
+struct TypedCase {
+    const char *name;
+    int combo;
+    const wchar_t *typed;
+    int button;
+    const wchar_t *message;
+    int field;
+    const wchar_t *fieldShown;
+};
+
+std::ostream &operator<<(std::ostream &os, const TypedCase &c) { return os << c.name; }
+
+// Typed text is no selection even where it spells an entry.
+const TypedCase kTyped[] = {
+    {"Active", kComboActive, L"Active", kButtonSetActive, L"Set Active Failed!!!", kEditActive, L"Inactive"},
+    {"Mode", kComboMode, L"2", kButtonSetMode, L"Set Mode Failed!!!", kEditMode, L"Second"},
+    {"Counter", kComboCounter, L"12", kButtonSetCounter, L"Set Counter Failed!!!", kEditCounter, L"40"},
+};
+
+class TypedSelectionTest : public UtilityTest, public ::testing::WithParamInterface<TypedCase> {};
+
+}  // namespace
+
+TEST_P(TypedSelectionTest, SetFailsAndLeavesTheChipAndTheRowAsTheyWere) {
+    const TypedCase &c = GetParam();
+    Prepare();
+    SetWatchdog(0x30, 0x00);
+    SetWatchdog(0xF0, 0x00);
+    SetWatchdog(0xF1, 40);
+    Start();
+    HWND dialog = WaitForPolling();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitForText(dialog, c.field, c.fieldShown));
+
+    TypeIntoCombo(dialog, c.combo, c.typed);
+    EXPECT_EQ(ControlText(dialog, c.combo), c.typed);
+    ASSERT_EQ(ComboSelection(dialog, c.combo), -1);
+
+    const size_t mark = TraceMark();
+    ClickButton(dialog, c.button);
+    EXPECT_EQ(ControlText(dialog, kEditMessage), c.message);
+    EXPECT_EQ(ControlText(dialog, c.field), c.fieldShown);
+    for (const Session &session : SessionsSince(mark)) EXPECT_FALSE(WritesRegister(session));
+    EXPECT_EQ(Watchdog(0x30), 0x00);
+    EXPECT_EQ(Watchdog(0xF0), 0x00);
+    EXPECT_EQ(Watchdog(0xF1), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedText, TypedSelectionTest, ::testing::ValuesIn(kTyped),
+                         [](const ::testing::TestParamInfo<TypedCase> &info) { return info.param.name; });

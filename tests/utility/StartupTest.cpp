@@ -1,0 +1,129 @@
+// Start on a preset chip: the Active and Mode fields as read, the lists with
+// their fixed entries and selections, and polling of counter and status.
+#include "UtilityFixture.h"
+
+using namespace utilitytest;
+
+namespace {
+
+struct PresetCase {
+    const char *name;
+    uint8_t activeRegister;
+    uint8_t modeRegister;
+    const wchar_t *active;
+    const wchar_t *mode;
+};
+
+std::ostream &operator<<(std::ostream &os, const PresetCase &c) { return os << c.name; }
+
+// Other bits of the registers set, so only the watchdog's own bit decides.
+const PresetCase kPresets[] = {
+    {"ActiveInSeconds", 0x01, 0xF7, L"Active", L"Second"},
+    {"InactiveInMinutes", 0xFE, 0x08, L"Inactive", L"Minute"},
+};
+
+class StartupTest : public UtilityTest, public ::testing::WithParamInterface<PresetCase> {};
+
+}  // namespace
+
+TEST_P(StartupTest, ShowsActiveAndModeAsReadThenPollsCounterAndStatus) {
+    const PresetCase &preset = GetParam();
+    Prepare();
+    SetWatchdog(0x30, preset.activeRegister);
+    SetWatchdog(0xF0, preset.modeRegister);
+    SetWatchdog(0xF1, 42);
+    SetWatchdog(0xF2, 0x00);
+    Start();
+
+    HWND dialog = WaitForPolling();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ControlText(dialog, kEditActive), preset.active);
+    EXPECT_EQ(ControlText(dialog, kEditMode), preset.mode);
+    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"42")) << ControlText(dialog, kEditCounter);
+    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Running")) << ControlText(dialog, kEditStatus);
+    EXPECT_EQ(ControlText(dialog, kEditMessage), L"");
+
+    // Initialisation reads Active, then Mode; each tick then reads counter and status.
+    const std::vector<Session> sessions = SessionsSince(0);
+    ASSERT_GE(sessions.size(), 4u);
+    EXPECT_EQ(sessions[0], ReadSession(0x30, preset.activeRegister));
+    EXPECT_EQ(sessions[1], ReadSession(0xF0, preset.modeRegister));
+    EXPECT_EQ(sessions[2], ReadSession(0xF1, 42));
+    EXPECT_EQ(sessions[3], ReadSession(0xF2, 0x00));
+    for (size_t i = 2; i < sessions.size(); ++i) EXPECT_FALSE(WritesRegister(sessions[i])) << "session " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, StartupTest, ::testing::ValuesIn(kPresets),
+                         [](const ::testing::TestParamInfo<PresetCase> &info) { return info.param.name; });
+
+TEST_F(UtilityTest, ListsHoldFixedEntriesAndSelectionsWhateverTheChipHolds) {
+    Prepare();
+    SetWatchdog(0x30, 0x00);  // inactive, minutes, counter 100: none of the starting selections
+    SetWatchdog(0xF0, 0x08);
+    SetWatchdog(0xF1, 100);
+    Start();
+    HWND dialog = WaitForDialog();
+    ASSERT_TRUE(dialog);
+
+    EXPECT_EQ(ComboEntries(dialog, kComboActive), (std::vector<std::wstring>{L"Inactive", L"Active"}));
+    EXPECT_EQ(ComboSelection(dialog, kComboActive), 1);
+    EXPECT_EQ(ControlText(dialog, kComboActive), L"Active");
+
+    EXPECT_EQ(ComboEntries(dialog, kComboMode), (std::vector<std::wstring>{L"Second", L"Minute"}));
+    EXPECT_EQ(ComboSelection(dialog, kComboMode), 0);
+    EXPECT_EQ(ControlText(dialog, kComboMode), L"Second");
+
+    const std::vector<std::wstring> counter = ComboEntries(dialog, kComboCounter);
+    ASSERT_EQ(counter.size(), 256u);
+    EXPECT_EQ(counter[0], L"Disable");
+    for (int i = 1; i <= 255; ++i) EXPECT_EQ(counter[i], std::to_wstring(i)) << "entry " << i;
+    EXPECT_EQ(ComboSelection(dialog, kComboCounter), 3);
+    EXPECT_EQ(ControlText(dialog, kComboCounter), L"3");
+
+    EXPECT_EQ(ControlText(dialog, kEditActive), L"Inactive");
+    EXPECT_EQ(ControlText(dialog, kEditMode), L"Minute");
+}
+
+TEST_F(UtilityTest, CounterFollowsTheChipCountingDownAndStatusShowsTheTimeOut) {
+    Prepare();
+    SetWatchdog(0x30, 0x01);  // active, seconds, 30 counts
+    SetWatchdog(0xF0, 0x00);
+    SetWatchdog(0xF1, 30);
+    Start();
+    HWND dialog = WaitForPolling();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitForText(dialog, kEditCounter, L"30"));
+    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Running"));
+
+    board->Advance(5000);
+    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"25")) << ControlText(dialog, kEditCounter);
+    EXPECT_EQ(ControlText(dialog, kEditStatus), L"Running");
+
+    board->Advance(25000);  // the watchdog fires
+    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Time-out")) << ControlText(dialog, kEditStatus);
+    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"0 (Disable)")) << ControlText(dialog, kEditCounter);
+    EXPECT_EQ(board->GetCounters().resets, 1u);
+}
+
+TEST_F(UtilityTest, TypedCounterAndStatusAreOverwrittenTypedActiveAndModeStay) {
+    Prepare();
+    SetWatchdog(0x30, 0x01);
+    SetWatchdog(0xF1, 20);
+    Start();
+    HWND dialog = WaitForPolling();
+    ASSERT_TRUE(dialog);
+
+    for (int field : {kEditActive, kEditMode, kEditCounter, kEditStatus}) SetControlText(dialog, field, L"typed");
+    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"20"));
+    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Running"));
+    // Two more ticks: Active and Mode are not polled.
+    const size_t mark = TraceMark();
+    ASSERT_TRUE(WaitUntil([&] { return SessionsSince(mark).size() >= 4; }));
+    EXPECT_EQ(ControlText(dialog, kEditActive), L"typed");
+    EXPECT_EQ(ControlText(dialog, kEditMode), L"typed");
+
+    // Until their own row's Set succeeds.
+    ClickButton(dialog, kButtonSetActive);
+    EXPECT_EQ(ControlText(dialog, kEditActive), L"Active");
+    EXPECT_EQ(ControlText(dialog, kEditMode), L"typed");
+}

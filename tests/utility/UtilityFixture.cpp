@@ -1,0 +1,63 @@
+#include "UtilityFixture.h"
+
+#include <ctype.h>
+
+using namespace utilitytest;
+
+namespace {
+
+std::wstring FolderName(const ::testing::TestInfo &info) {
+    std::wstring name;
+    for (const char *c = info.name(); *c && name.size() < 40; ++c)
+        name += isalnum(static_cast<unsigned char>(*c)) ? static_cast<wchar_t>(*c) : L'_';
+    return L"utility-" + name;
+}
+
+}  // namespace
+
+void UtilityTest::Prepare(const Setup &caseSetup) {
+    setup = caseSetup;
+    folder.reset(new testsupport::CaseFolder(FolderName(*::testing::UnitTest::GetInstance()->current_test_info())));
+    if (!CopyFileW((testsupport::BinFolder() + L"Tarrow_WDT_Utility.exe").c_str(),
+                   folder->File(setup.programName).c_str(), FALSE))
+        FAIL() << "cannot copy the utility";
+    if (setup.library) folder->CopyLibrary();
+    if (setup.provider) folder->CopyProvider();
+    folder->UseBoardState();
+    board.reset(new simboard::Board(folder->StatePath()));
+    ASSERT_TRUE(board->IsOpen());
+    board->Reset();
+    board->SetManualClock(true);
+}
+
+void UtilityTest::Start() {
+    program.reset(new testsupport::ChildProcess(L"\"" + folder->File(setup.programName) + L"\"", folder->Path()));
+    ASSERT_TRUE(program->Started());
+}
+
+HWND UtilityTest::WaitForDialog() {
+    HWND dialog = nullptr;
+    WaitUntil([&] {
+        dialog = FindMainDialog(program->Id());
+        return dialog && IsWindowVisible(dialog);
+    });
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+HWND UtilityTest::WaitForPolling() {
+    HWND dialog = WaitForDialog();
+    if (!dialog) return nullptr;
+    return WaitUntil([&] { return !ControlText(dialog, kEditCounter).empty(); }) ? dialog : nullptr;
+}
+
+bool UtilityTest::WaitForText(HWND dialog, int controlId, const std::wstring &text, DWORD timeoutMs) {
+    return WaitUntil([&] { return ControlText(dialog, controlId) == text; }, timeoutMs);
+}
+
+void UtilityTest::TearDown() {
+    // A case that failed half-way leaves the program running: end it before
+    // its folder goes.
+    program.reset();
+    board.reset();
+    folder.reset();
+}

@@ -1,0 +1,72 @@
+// One window-test case: a fresh folder with the real utility, and the
+// library and simulated provider where the case wants them, a fresh board
+// on the manual clock (the chip counts only when the case advances it), and
+// the utility started from that folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CaseFolder.h"
+#include "ChildProcess.h"
+#include "ConfigSessions.h"
+#include "RemoteDialog.h"
+#include "SimBoard.h"
+
+// Control identifiers of the main dialog.
+enum UtilityControl {
+    kEditActive = 1000,
+    kEditMode = 1001,
+    kEditCounter = 1002,
+    kEditStatus = 1003,
+    kComboActive = 1004,
+    kComboMode = 1005,
+    kComboCounter = 1006,
+    kButtonTrigger = 1007,
+    kButtonSetActive = 1008,
+    kButtonSetMode = 1009,
+    kButtonSetCounter = 1010,
+    kButtonClearStatus = 1011,
+    kEditMessage = 1012,
+};
+
+const uint8_t kWatchdogDevice = 8;
+
+// What a case's folder holds.
+struct UtilitySetup {
+    bool library = true;
+    bool provider = true;
+    std::wstring programName = L"Tarrow_WDT_Utility.exe";
+};
+
+class UtilityTest : public ::testing::Test {
+protected:
+    typedef UtilitySetup Setup;
+
+    void Prepare(const Setup &setup = Setup());
+    // Presets a watchdog register before the program starts.
+    void SetWatchdog(uint8_t reg, uint8_t value) { board->SetRegister(kWatchdogDevice, reg, value); }
+    uint8_t Watchdog(uint8_t reg) { return board->Register(kWatchdogDevice, reg); }
+
+    void Start();
+    // The main dialog once initialised (shown), or null.
+    HWND WaitForDialog();
+    // Waits for the first tick to fill the counter field.
+    HWND WaitForPolling();
+    bool WaitForText(HWND dialog, int controlId, const std::wstring &text, DWORD timeoutMs = 10000);
+    DWORD WaitForExit(DWORD timeoutMs = 20000) { return program->Wait(timeoutMs); }
+
+    size_t TraceMark() { return static_cast<size_t>(board->GetCounters().traceTotal); }
+    std::vector<utilitytest::Session> SessionsSince(size_t mark) {
+        return utilitytest::SessionsOf(board->Trace(), program->Id(), mark);
+    }
+
+    void TearDown() override;
+
+    Setup setup;
+    std::unique_ptr<testsupport::CaseFolder> folder;
+    std::unique_ptr<simboard::Board> board;
+    std::unique_ptr<testsupport::ChildProcess> program;
+};
