@@ -1,0 +1,38 @@
+#include "CliCase.h"
+
+#include <windows.h>
+
+namespace clitest {
+
+void CliCase::SetUp() {
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = info->name();
+    folder.reset(new testsupport::CaseFolder(std::wstring(name.begin(), name.end())));
+    folder->CopyFromBin(kCliFileName);
+    folder->CopyLibrary();
+    folder->CopyProvider();
+    folder->UseBoardState();
+    board.reset(new simboard::Board(folder->StatePath()));
+    ASSERT_TRUE(board->IsOpen());
+    board->Reset();
+    board->SetManualClock(true);
+}
+
+void CliCase::TearDown() {
+    board.reset();
+    folder.reset();
+}
+
+Finished CliCase::Cli(const std::wstring &arguments) {
+    return clitest::Run(folder->Path(), kCliFileName, arguments);
+}
+
+std::unique_ptr<ChildProcess> CliCase::StartCli(const std::wstring &arguments, unsigned long creationFlags) {
+    return std::unique_ptr<ChildProcess>(new ChildProcess(folder->Path(), kCliFileName, arguments, creationFlags));
+}
+
+void CliCase::RemoveProvider() {
+    ASSERT_TRUE(DeleteFileW(folder->File(testsupport::kProviderFileName).c_str()));
+}
+
+}  // namespace clitest

@@ -1,0 +1,253 @@
+// The one-shot commands of the real program under Wine, on the simulated
+// board: what they print, their exit status, and each port access they make.
+#include <stdio.h>
+
+#include <gtest/gtest.h>
+
+#include <wchar.h>
+
+#include <algorithm>
+#include <map>
+
+#include "CliCase.h"
+#include "FlatJson.h"
+#include "TraceReading.h"
+
+namespace clitest {
+namespace {
+
+std::string ReadSequence(uint8_t reg, uint8_t value) {
+    char text[80];
+    snprintf(text, sizeof text, "W2E=87 W2E=87 W2E=07 W2F=08 W2E=%02X R2F=%02X W2E=AA", reg, value);
+    return text;
+}
+
+std::string ModifySequence(uint8_t reg, uint8_t before, uint8_t after) {
+    char text[100];
+    snprintf(text, sizeof text, "W2E=87 W2E=87 W2E=07 W2F=08 W2E=%02X R2F=%02X W2E=%02X W2F=%02X W2E=AA", reg,
+             before, reg, after);
+    return text;
+}
+
+std::string WriteSequence(uint8_t reg, uint8_t value) {
+    char text[80];
+    snprintf(text, sizeof text, "W2E=87 W2E=87 W2E=07 W2F=08 W2E=%02X W2F=%02X W2E=AA", reg, value);
+    return text;
+}
+
+struct Registers {
+    uint8_t active;   // 0x30
+    uint8_t mode;     // 0xF0
+    uint8_t counter;  // 0xF1
+    uint8_t status;   // 0xF2
+};
+
+using CliCommands = CliCase;
+
+TEST_F(CliCommands, StatusShowsTheChipInTheUtilitysWords) {
+    struct Case {
+        Registers registers;
+        const char *lines;
+    } cases[] = {
+        {{0x00, 0x00, 0, 0x00}, "Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n"},
+        {{0x01, 0x08, 200, 0x10}, "Active : Active\nMode : Minute\nCounter : 200\nStatus : Time-out\n"},
+        // Only the watchdog's own bits count.
+        {{0xFE, 0xF7, 255, 0xEF}, "Active : Inactive\nMode : Second\nCounter : 255\nStatus : Running\n"},
+        {{0xFF, 0xFF, 1, 0xFF}, "Active : Active\nMode : Minute\nCounter : 1\nStatus : Time-out\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        board->Reset();
+        board->SetManualClock(true);
+        SetWatchdog(0x30, c.registers.active);
+        SetWatchdog(0xF0, c.registers.mode);
+        SetWatchdog(0xF1, c.registers.counter);
+        SetWatchdog(0xF2, c.registers.status);
+
+        const Finished run = Cli(L"status");
+        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(c.lines, run.out);
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(ReadSequence(0x30, c.registers.active) + " " + ReadSequence(0xF0, c.registers.mode) + " " +
+                      ReadSequence(0xF1, c.registers.counter) + " " + ReadSequence(0xF2, c.registers.status),
+                  Describe(board->Trace()));
+    }
+}
+
+TEST_F(CliCommands, StatusJsonParsesBackToTheChipsValues) {
+    SetWatchdog(0x30, 0x81);
+    SetWatchdog(0xF0, 0x08);
+    SetWatchdog(0xF1, 171);
+    SetWatchdog(0xF2, 0x10);
+
+    const Finished run = Cli(L"status --json");
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_EQ("", run.err);
+    ASSERT_EQ(1u, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
+    std::map<std::string, long long> values;
+    ASSERT_TRUE(ParseFlatJson(run.out, values)) << run.out;
+    const std::map<std::string, long long> expected = {{"active", 1}, {"mode", 1}, {"counter", 171}, {"status", 1}};
+    EXPECT_EQ(expected, values);
+
+    board->Reset();
+    ASSERT_TRUE(ParseFlatJson(Cli(L"status --json").out, values));
+    const std::map<std::string, long long> zero = {{"active", 0}, {"mode", 0}, {"counter", 0}, {"status", 0}};
+    EXPECT_EQ(zero, values);
+}
+
+TEST_F(CliCommands, SetCommandsChangeOnlyTheirRegister) {
+    struct Case {
+        const wchar_t *arguments;
+        const char *message;
+        uint8_t reg;
+        uint8_t before;
+        uint8_t after;
+        bool readModifyWrite;
+    } cases[] = {
+        {L"set active on", "Set Active Success.\n", 0x30, 0xFE, 0xFF, true},
+        {L"set active off", "Set Active Success.\n", 0x30, 0xFF, 0xFE, true},
+        {L"set mode minute", "Set Mode Success.\n", 0xF0, 0x00, 0x08, true},
+        {L"set mode second", "Set Mode Success.\n", 0xF0, 0xFF, 0xF7, true},
+        {L"set counter 200", "Set Counter Success.\n", 0xF1, 0, 200, false},
+        {L"set counter 255", "Set Counter Success.\n", 0xF1, 7, 255, false},
+        {L"set counter 0", "Set Counter Success.\n", 0xF1, 7, 0, false},
+        {L"set counter disable", "Set Counter Success.\n", 0xF1, 9, 0, false},
+        {L"clear", "Clear Status Success.\n", 0xF2, 0xD7, 0xC7, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.message);
+        board->Reset();
+        board->SetManualClock(true);
+        SetWatchdog(c.reg, c.before);
+
+        const Finished run = Cli(c.arguments);
+        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(c.message, run.out);
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(c.after, Watchdog(c.reg));
+        EXPECT_EQ(c.readModifyWrite ? ModifySequence(c.reg, c.before, c.after) : WriteSequence(c.reg, c.after),
+                  Describe(board->Trace()));
+        EXPECT_EQ(0u, board->GetCounters().resets);
+    }
+}
+
+TEST_F(CliCommands, TriggerResetsTheBoardAndClearTakesTheStatusBack) {
+    const Finished trigger = Cli(L"trigger");
+    EXPECT_EQ(0u, trigger.exitCode);
+    EXPECT_EQ("Trigger Success.\n", trigger.out);
+    EXPECT_EQ(ModifySequence(0xF2, 0x00, 0x20), Describe(board->Trace()));
+    EXPECT_EQ(1u, board->GetCounters().resets);
+
+    EXPECT_NE(std::string::npos, Cli(L"status").out.find("Status : Time-out\n"));
+    const Finished clear = Cli(L"clear");
+    EXPECT_EQ("Clear Status Success.\n", clear.out);
+    EXPECT_EQ(0, Watchdog(0xF2) & 0x10);
+    EXPECT_NE(std::string::npos, Cli(L"status").out.find("Status : Running\n"));
+    EXPECT_EQ(1u, board->GetCounters().resets);
+}
+
+TEST_F(CliCommands, VersionAndHelpTouchNoPort) {
+    const Finished version = Cli(L"--version");
+    EXPECT_EQ(0u, version.exitCode);
+    EXPECT_EQ("Tarrow_WDT_Cli 1.0.0\nTarrow_WDT.dll 1.0\n", version.out);
+
+    struct Case {
+        const wchar_t *arguments;
+        const char *starts;
+        const char *contains;
+    } cases[] = {
+        {L"--help", "Tarrow_WDT_Cli reads and sets", "RESETS A REAL BOARD"},
+        {L"help keepalive", "Usage: Tarrow_WDT_Cli keepalive", "--disable-on-exit"},
+        {L"status --help", "Usage: Tarrow_WDT_Cli status", "--json"},
+        {L"set -h", "Usage: Tarrow_WDT_Cli set", "second|minute"},
+        {L"trigger --help", "Usage: Tarrow_WDT_Cli trigger", "RESETS THE\nMACHINE"},
+        {L"clear --help", "Usage: Tarrow_WDT_Cli clear", "time-out status"},
+        {L"keepalive --timeout 5 --help", "Usage: Tarrow_WDT_Cli keepalive", "keepalive stop"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.starts);
+        const Finished run = Cli(c.arguments);
+        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(0u, run.out.find(c.starts)) << run.out;
+        EXPECT_NE(std::string::npos, run.out.find(c.contains)) << run.out;
+        EXPECT_EQ("", run.err);
+    }
+    const simboard::Counters counters = board->GetCounters();
+    EXPECT_EQ(0u, counters.traceTotal);
+    EXPECT_EQ(0u, counters.loads) << "the provider was loaded";
+}
+
+TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
+    struct Case {
+        const wchar_t *arguments;
+        const char *message;
+    } cases[] = {
+        {L"", "no command given; use status, set, trigger, clear, keepalive"},
+        {L"reboot", "unknown command \"reboot\"; use status, set"},
+        {L"set", "set needs a setting and a value"},
+        {L"set active", "set active needs a value; use on or off"},
+        {L"set counter", "set counter needs a value; use 0 to 255"},
+        {L"status now", "unexpected argument \"now\" after status; usage: status [--json]"},
+        {L"trigger 5", "unexpected argument \"5\" after trigger"},
+        {L"set active on off", "unexpected argument \"off\" after set active on"},
+        {L"set counter 256", "counter 256 is out of range; use 0 to 255, or disable (0)"},
+        {L"set counter -1", "counter -1 is out of range; use 0 to 255, or disable (0)"},
+        {L"set counter \"\"", "counter \"\" is not a number"},
+        {L"set mode hours", "mode value \"hours\" is not accepted; use second or minute"},
+        {L"keepalive --timeout 0", "--timeout \"0\" is zero; use 1 to 255 seconds"},
+        {L"keepalive --timeout 256m", "--timeout \"256m\" is longer than the watchdog can count"},
+        {L"keepalive --timeout 10 --interval 10", "--interval \"10\" is not below the timeout; use 1 to 9 seconds"},
+        {L"keepalive --interval 5", "keepalive needs --timeout T"},
+        {L"keepalive stop --now", "unexpected argument \"--now\" after keepalive stop"},
+        {L"%$#@!", "unknown command \"%$#@!\""},
+        {L"set counter 1e3", "counter \"1e3\" is not a number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const Finished run = Cli(c.arguments);
+        EXPECT_EQ(2u, run.exitCode);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, run.err.find(std::string("Tarrow_WDT_Cli: ") + c.message)) << run.err;
+        EXPECT_EQ(1u, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    }
+    const simboard::Counters counters = board->GetCounters();
+    EXPECT_EQ(0u, counters.traceTotal);
+    EXPECT_EQ(0u, counters.loads) << "the provider was loaded";
+}
+
+struct FailingCommand {
+    const wchar_t *arguments;
+};
+const FailingCommand kBoardCommands[] = {
+    {L"status"}, {L"status --json"}, {L"set active on"}, {L"set mode minute"},
+    {L"set counter 5"}, {L"trigger"}, {L"clear"},
+};
+
+TEST_F(CliCommands, NoProviderGivesStatus3WithWhatToCheck) {
+    RemoveProvider();
+    for (const FailingCommand &c : kBoardCommands) {
+        SCOPED_TRACE(testing::Message() << std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+        const Finished run = Cli(c.arguments);
+        EXPECT_EQ(3u, run.exitCode);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, run.err.find("Tarrow_WDT_Cli: the port-I/O provider is not available")) << run.err;
+        EXPECT_NE(std::string::npos, run.err.find("inpoutx64.dll")) << run.err;
+        EXPECT_EQ(1u, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+    }
+    EXPECT_EQ(0u, board->GetCounters().loads);
+}
+
+TEST_F(CliCommands, ClosedDriverGivesStatus3AndTouchesNoPort) {
+    board->SetDriverOpen(false);
+    for (const FailingCommand &c : kBoardCommands) {
+        SCOPED_TRACE(testing::Message() << std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+        const Finished run = Cli(c.arguments);
+        EXPECT_EQ(3u, run.exitCode);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, run.err.find("Tarrow_WDT_Cli: the port-I/O provider is not available")) << run.err;
+    }
+    EXPECT_EQ(0u, board->GetCounters().traceTotal);
+}
+
+}  // namespace
+}  // namespace clitest

@@ -1,0 +1,172 @@
+// What the tool prints: the utility's words for each quantity, the JSON line,
+// result messages with their exit statuses, help, version and keep-alive lines.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "ConsoleSignals.h"
+#include "ExitCodes.h"
+#include "HelpText.h"
+#include "KeepAliveTexts.h"
+#include "ResultMessages.h"
+#include "StatusReport.h"
+
+namespace {
+
+struct WordCase {
+    int value;
+    const char *active;
+    const char *mode;
+    const char *status;
+    const char *counter;
+};
+
+TEST(StatusReport, UtilityWordsForEveryValue) {
+    const WordCase cases[] = {
+        {0, "Inactive", "Second", "Running", "0 (Disable)"},
+        {1, "Active", "Minute", "Time-out", "1"},
+        {2, "?", "?", "?", "2"},
+        {255, "?", "?", "?", "255"},
+        {256, "?", "?", "?", "?"},
+        {-1, "?", "?", "?", "?"},
+        {-2, "?", "?", "?", "?"},
+    };
+    for (const WordCase &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.active, cli::ActiveText(c.value));
+        EXPECT_EQ(c.mode, cli::ModeText(c.value));
+        EXPECT_EQ(c.status, cli::StatusText(c.value));
+        EXPECT_EQ(c.counter, cli::CounterText(c.value));
+    }
+}
+
+TEST(StatusReport, FourLinesInTheUtilitysOrder) {
+    EXPECT_EQ("Active : Active\nMode : Minute\nCounter : 42\nStatus : Time-out\n",
+              cli::FormatStatusLines({1, 1, 42, 1}));
+    EXPECT_EQ("Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n",
+              cli::FormatStatusLines({0, 0, 0, 0}));
+}
+
+TEST(StatusReport, JsonLine) {
+    EXPECT_EQ("{\"active\":1,\"mode\":0,\"counter\":255,\"status\":1}\n", cli::FormatStatusJson({1, 0, 255, 1}));
+    EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0}\n", cli::FormatStatusJson({0, 1, 0, 0}));
+}
+
+TEST(ResultMessages, ExitStatusForEachFailure) {
+    EXPECT_EQ(cli::kExitProviderUnavailable, cli::ExitCodeForFailure(-1));
+    EXPECT_EQ(cli::kExitOutOfRange, cli::ExitCodeForFailure(-2));
+    // Anything else unexpected must not pass for success.
+    EXPECT_EQ(cli::kExitFailure, cli::ExitCodeForFailure(0));
+    EXPECT_EQ(cli::kExitFailure, cli::ExitCodeForFailure(-3));
+    EXPECT_TRUE(cli::IsFailureResult(-1));
+    EXPECT_TRUE(cli::IsFailureResult(-2));
+    for (int fine : {0, 1, 255}) EXPECT_FALSE(cli::IsFailureResult(fine)) << fine;
+}
+
+TEST(ResultMessages, ProviderMessageSaysWhatToCheck) {
+    const std::string message = cli::FailureMessage(-1);
+    for (const char *part : {"port-I/O provider", "not available", "inpoutx64.dll", "driver", "rights"})
+        EXPECT_NE(std::string::npos, message.find(part)) << part << " in: " << message;
+    EXPECT_NE(std::string::npos, cli::FailureMessage(-2).find("out of range"));
+    EXPECT_EQ(std::string::npos, message.find('\n'));
+    EXPECT_EQ("Tarrow_WDT_Cli: x\n", cli::ErrorLine("x"));
+}
+
+TEST(ResultMessages, SuccessInTheUtilitysWords) {
+    using cli::CommandKind;
+    EXPECT_EQ("Set Active Success.", cli::SuccessMessage(CommandKind::SetActive));
+    EXPECT_EQ("Set Mode Success.", cli::SuccessMessage(CommandKind::SetMode));
+    EXPECT_EQ("Set Counter Success.", cli::SuccessMessage(CommandKind::SetCounter));
+    EXPECT_EQ("Trigger Success.", cli::SuccessMessage(CommandKind::Trigger));
+    EXPECT_EQ("Clear Status Success.", cli::SuccessMessage(CommandKind::Clear));
+}
+
+TEST(HelpText, ToolHelpListsEveryCommandAndWarnsAboutTrigger) {
+    const std::string help = cli::HelpText(cli::HelpTopic::General);
+    for (const char *part : {"status [--json]", "set active on|off", "set mode second|minute",
+                             "set counter N|disable", "trigger", "clear", "keepalive --timeout T",
+                             "--interval S", "--disable-on-exit", "keepalive stop", "--version",
+                             "RESETS A REAL BOARD", "5 another keep-alive"})
+        EXPECT_NE(std::string::npos, help.find(part)) << part;
+}
+
+TEST(HelpText, EachCommandHasItsOwnHelp) {
+    struct Topic {
+        cli::HelpTopic topic;
+        const char *usage;
+        const char *detail;
+    } topics[] = {
+        {cli::HelpTopic::Status, "Usage: Tarrow_WDT_Cli status [--json]", "{\"active\":0|1"},
+        {cli::HelpTopic::Set, "Usage: Tarrow_WDT_Cli set active on|off", "0 to 255"},
+        {cli::HelpTopic::Trigger, "Usage: Tarrow_WDT_Cli trigger", "RESETS THE\nMACHINE"},
+        {cli::HelpTopic::Clear, "Usage: Tarrow_WDT_Cli clear", "Running"},
+        {cli::HelpTopic::KeepAlive, "Usage: Tarrow_WDT_Cli keepalive --timeout T", "Logging off does not stop it"},
+    };
+    for (const Topic &t : topics) {
+        const std::string help = cli::HelpText(t.topic);
+        EXPECT_EQ(0u, help.find(t.usage)) << help;
+        EXPECT_NE(std::string::npos, help.find(t.detail)) << help;
+        EXPECT_NE(cli::HelpText(cli::HelpTopic::General), help);
+    }
+}
+
+TEST(HelpText, VersionOfToolAndLibrary) {
+    EXPECT_EQ("Tarrow_WDT_Cli 1.0.0\nTarrow_WDT.dll 1.0\n", cli::VersionText(1, 0));
+    EXPECT_EQ("Tarrow_WDT_Cli 1.0.0\nTarrow_WDT.dll 2.7\n", cli::VersionText(2, 7));
+}
+
+TEST(ConsoleSignals, EverySignalButLogOffStops) {
+    struct Case {
+        DWORD type;
+        bool stops;
+        bool endsProcess;
+    } cases[] = {
+        {CTRL_C_EVENT, true, false},        {CTRL_BREAK_EVENT, true, false},
+        {CTRL_CLOSE_EVENT, true, true},     {CTRL_SHUTDOWN_EVENT, true, true},
+        {CTRL_LOGOFF_EVENT, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(c.stops, cli::ConsoleSignalStopsKeepAlive(c.type));
+        EXPECT_EQ(c.endsProcess, cli::ConsoleSignalEndsProcess(c.type));
+    }
+}
+
+cli::KeepAlivePlan Plan(unsigned requested, cli::CountUnit unit, unsigned counter, unsigned interval,
+                        bool disable) {
+    const unsigned effective = counter * (unit == cli::kUnitMinute ? 60 : 1);
+    return cli::KeepAlivePlan{requested, unit, counter, effective, interval, disable};
+}
+
+TEST(KeepAliveTexts, StartLineGivesTheEffectiveTimeout) {
+    EXPECT_EQ("keep-alive started (process 77): timeout 90 s (counter 90 seconds), refresh every 30 s; "
+              "stop with Ctrl+C or \"Tarrow_WDT_Cli keepalive stop\"\n",
+              cli::KeepAliveStartedLine(Plan(90, cli::kUnitSecond, 90, 30, false), 77));
+    EXPECT_EQ("keep-alive started (process 5): timeout 300 s (counter 5 minutes, rounded up from 256 s), "
+              "refresh every 85 s, disabled on exit; stop with Ctrl+C or \"Tarrow_WDT_Cli keepalive stop\"\n",
+              cli::KeepAliveStartedLine(Plan(256, cli::kUnitMinute, 5, 85, true), 5));
+    EXPECT_NE(std::string::npos,
+              cli::KeepAliveStartedLine(Plan(1, cli::kUnitSecond, 1, 1, false), 1).find("(counter 1 second)"));
+}
+
+TEST(KeepAliveTexts, StopLineSaysWhatHappensToTheBoard) {
+    EXPECT_EQ("keep-alive stopped: counter 0 written, the watchdog is disabled\n",
+              cli::KeepAliveStoppedLine(Plan(90, cli::kUnitSecond, 90, 30, true)));
+    EXPECT_EQ("keep-alive stopped: the watchdog goes on counting and resets the board within 300 s unless "
+              "something refreshes it\n",
+              cli::KeepAliveStoppedLine(Plan(300, cli::kUnitMinute, 5, 100, false)));
+}
+
+TEST(KeepAliveTexts, OtherInstanceAndStopReports) {
+    EXPECT_EQ("another keep-alive is running (process 42, timeout 300 s, refresh every 100 s); "
+              "stop it with \"Tarrow_WDT_Cli keepalive stop\"",
+              cli::AnotherKeepAliveText({42, 300, 100}));
+    EXPECT_EQ("another keep-alive is running; stop it with \"Tarrow_WDT_Cli keepalive stop\"",
+              cli::AnotherKeepAliveText({0, 0, 0}));
+    EXPECT_EQ("keep-alive (process 42) stopped\n", cli::KeepAliveEndedLine({42, 300, 100}));
+    EXPECT_EQ("asked the keep-alive (process 42) to stop, but it has not ended within 10 s",
+              cli::KeepAliveNotEndedText({42, 300, 100}, 10));
+    EXPECT_NE(std::string::npos, cli::RefreshFailedText(-1).find("refresh failed: the port-I/O provider"));
+}
+
+}  // namespace
