@@ -1,0 +1,105 @@
+// Measures the tool as scripts use it on the simulated board: wall time from
+// process start to exit for one-shot commands, and for the keep-alive the
+// time to its first counter write and the round trip of `keepalive stop`.
+// Prints the figures.
+//
+//   cli_bench [runs]     (default 10)
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CaseFolder.h"
+#include "ChildProcess.h"
+#include "SimBoard.h"
+#include "TraceReading.h"
+
+using clitest::ChildProcess;
+
+namespace {
+
+const wchar_t kCli[] = L"Tarrow_WDT_Cli.exe";
+
+double Now() {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void Print(const char *what, std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    printf("%-44s median %7.1f ms   min %7.1f ms   max %7.1f ms   (%zu runs)\n", what,
+           samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
+}
+
+bool TimeCommand(const std::wstring &folder, const wchar_t *arguments, double &ms) {
+    const double start = Now();
+    ChildProcess child(folder, kCli, arguments);
+    if (!child.WaitForExit(30000) || child.ExitCode() != 0) return false;
+    ms = Now() - start;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int runs = argc > 1 ? atoi(argv[1]) : 10;
+    if (runs < 1) {
+        fprintf(stderr, "usage: cli_bench [runs]\n");
+        return 2;
+    }
+    testsupport::CaseFolder folder(L"cli-bench");
+    folder.CopyFromBin(kCli);
+    folder.CopyLibrary();
+    folder.CopyProvider();
+    folder.UseBoardState();
+    simboard::Board board(folder.StatePath());
+    board.Reset();
+    board.SetManualClock(true);
+
+    printf("Tarrow_WDT_Cli on the simulated board under this emulator; each figure is process start to exit.\n");
+    const wchar_t *commands[] = {L"--version", L"status", L"status --json", L"set counter 5"};
+    for (const wchar_t *arguments : commands) {
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            double ms = 0;
+            if (!TimeCommand(folder.Path(), arguments, ms)) {
+                fprintf(stderr, "cli_bench: \"%ls\" failed\n", arguments);
+                return 1;
+            }
+            samples.push_back(ms);
+        }
+        char label[64];
+        snprintf(label, sizeof label, "%ls", arguments);
+        Print(label, samples);
+    }
+
+    std::vector<double> armed, stopped;
+    for (int i = 0; i < runs; ++i) {
+        board.ClearTrace();
+        const double start = Now();
+        ChildProcess keepAlive(folder.Path(), kCli, L"keepalive --timeout 60 --disable-on-exit");
+        while (clitest::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).empty()) {
+            if (!keepAlive.Running() || Now() - start > 30000) {
+                fprintf(stderr, "cli_bench: the keep-alive did not write the counter\n");
+                return 1;
+            }
+            Sleep(1);
+        }
+        armed.push_back(Now() - start);
+        double ms = 0;
+        if (!TimeCommand(folder.Path(), L"keepalive stop", ms) || !keepAlive.WaitForExit(30000)) {
+            fprintf(stderr, "cli_bench: keepalive stop failed\n");
+            return 1;
+        }
+        stopped.push_back(ms);
+    }
+    Print("keepalive: start to first counter write", armed);
+    Print("keepalive stop: start to keep-alive ended", stopped);
+    return 0;
+}
