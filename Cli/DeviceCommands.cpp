@@ -3,6 +3,7 @@
 #include "ConsoleOutput.h"
 #include "ExitCodes.h"
 #include "HelpText.h"
+#include "LibrarySession.h"
 #include "ResultMessages.h"
 #include "StatusReport.h"
 #include "Tarrow_WDT.h"
@@ -10,15 +11,6 @@
 namespace cli {
 
 namespace {
-
-// Unloads the provider however the command ends.
-class LibrarySession {
-public:
-    LibrarySession() = default;
-    ~LibrarySession() { WDT_Library_Release(); }
-    LibrarySession(const LibrarySession &) = delete;
-    LibrarySession &operator=(const LibrarySession &) = delete;
-};
 
 int ReportFailure(int result) {
     WriteError(FailureMessage(result));
@@ -40,6 +32,7 @@ int CallLibrary(const Command &command) {
 
 int RunStatus(bool json) {
     LibrarySession session;
+    if (!session.Ready()) return ReportFailure(WDT_ERROR_NOT_READY);
     WatchdogState state;
     // Stop at the first failure: with no provider the later reads fail the same way.
     state.active = WDT_Get_Active();
@@ -56,6 +49,7 @@ int RunStatus(bool json) {
 
 int RunChange(const Command &command) {
     LibrarySession session;
+    if (!session.Ready()) return ReportFailure(WDT_ERROR_NOT_READY);
     const int result = CallLibrary(command);
     if (result != WDT_SUCCESS) return ReportFailure(result);
     WriteOut(SuccessMessage(command.kind) + "\n");

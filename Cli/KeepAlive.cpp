@@ -7,6 +7,7 @@
 #include "ExitCodes.h"
 #include "KeepAliveInstance.h"
 #include "KeepAliveTexts.h"
+#include "LibrarySession.h"
 #include "ResultMessages.h"
 #include "Tarrow_WDT.h"
 
@@ -77,6 +78,11 @@ int Run(const KeepAlivePlan &plan, KeepAliveInstance &instance) {
     g_stopEvent = instance.StopEvent();
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
+    LibrarySession session;
+    if (!session.Ready()) {
+        WriteError(FailureMessage(WDT_ERROR_NOT_READY));
+        return ExitCodeForFailure(WDT_ERROR_NOT_READY);
+    }
     const int armed = ArmWatchdog(plan);
     if (armed != WDT_SUCCESS) {
         WriteError(FailureMessage(armed));
@@ -97,7 +103,6 @@ int RunKeepAlive(const KeepAlivePlan &plan) {
         // so that `keepalive stop` returns once counter 0 is written.
         KeepAliveInstance instance;
         exitCode = Run(plan, instance);
-        WDT_Library_Release();
     }
     if (g_finishedEvent) SetEvent(g_finishedEvent);
     return exitCode;
