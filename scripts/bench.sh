@@ -14,6 +14,7 @@ build=$(realpath -m "${1:-$root/build/x64}")
 # benchmark adds its line here; programs land in BUILD_DIR/bin.
 benchmarks=(
     "library bench_library_operations"
+    "utility utility_bench"
     "cli cli_bench"
 )
 
