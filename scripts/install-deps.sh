@@ -7,7 +7,7 @@ packages=(
     cmake make
     g++-mingw-w64-x86-64 g++-mingw-w64-i686   # cross compilers (posix flavour used)
     googletest                                  # built from source by the tests
-    wine64 xvfb xauth imagemagick               # running and looking at the programs
+    wine64 xvfb xauth x11-utils imagemagick     # running and looking at the programs
     python3 python3-pefile icoutils llvm        # reading back and packaging the binaries
     zip unzip
 )
