@@ -1,7 +1,10 @@
 #include "Tarrow_WDT_UtilityDlg.h"
 
+#include "AboutDlg.h"
 #include "ButtonMessages.h"
+#include "DialogLayer/ResourceString.h"
 #include "DisplayTexts.h"
+#include "IconPlacement.h"
 #include "Tarrow_WDT.h"
 
 namespace {
@@ -9,9 +12,16 @@ const UINT_PTR kPollTimer = 1;
 const UINT kPollPeriodMs = 500;
 }  // namespace
 
+// A command of our own on the system menu: its low four bits are the
+// system's, and the system's own commands start at 0xF000.
+static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX, "low four bits of a system command are reserved");
+static_assert(IDM_ABOUTBOX < 0xF000, "0xF000 and above are the system's own commands");
+
 // Order matters: the first matching row handles the message.
 const CTarrow_WDT_UtilityDlg::Map::Entry CTarrow_WDT_UtilityDlg::kMessageMap[] = {
-    // WM_SYSCOMMAND, WM_PAINT and WM_QUERYDRAGICON (About entry, icon) belong here, first.
+    Map::OnSysCommand<&CTarrow_WDT_UtilityDlg::OnSysCommand>(),
+    Map::On<WM_PAINT, &CTarrow_WDT_UtilityDlg::OnPaint>(),
+    Map::OnQueryDragIcon<&CTarrow_WDT_UtilityDlg::OnQueryDragIcon>(),
     Map::On<WM_DESTROY, &CTarrow_WDT_UtilityDlg::OnDestroy>(),
     Map::OnTimer<&CTarrow_WDT_UtilityDlg::OnTimer>(),
     Map::OnClicked<IDC_BUTTON_SET_ACTIVE, &CTarrow_WDT_UtilityDlg::OnBnClickedSetActive>(),
@@ -42,7 +52,18 @@ void CTarrow_WDT_UtilityDlg::DoDataExchange() {
 BOOL CTarrow_WDT_UtilityDlg::OnInitDialog() {
     CModalDialog::OnInitDialog();
 
-    // System menu About entry and window icon go here, before the lists.
+    // The About entry goes after the system menu's own items, and only
+    // when there is a menu and a text to show.
+    HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE);
+    if (systemMenu) {
+        const std::wstring aboutText = LoadResourceString(IDS_ABOUTBOX);
+        if (!aboutText.empty()) {
+            AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
+        }
+    }
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
     // The starting selections are fixed; they do not follow the chip.
     FillList(m_comboActive, ActiveListContents());
@@ -70,6 +91,37 @@ void CTarrow_WDT_UtilityDlg::FillList(CComboBoxControl &combo, const ListContent
         combo.InsertString(static_cast<int>(position), contents.entries[position]);
     combo.SetCurSel(contents.selection);
 }
+
+// The system passes its own information in the low four bits of the command.
+void CTarrow_WDT_UtilityDlg::OnSysCommand(UINT nID, LPARAM) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(m_hWnd);
+        dlgAbout.DoModal();
+    } else {
+        Default();
+    }
+}
+
+// A dialog class has no icon of its own, so while minimised the dialog
+// draws m_hIcon itself, centred in whatever client area it has.
+void CTarrow_WDT_UtilityDlg::OnPaint() {
+    if (!IsIconic(m_hWnd)) {
+        Default();
+        return;
+    }
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    const IconOrigin origin = CentredIconOrigin(client.right - client.left, client.bottom - client.top,
+                                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    DrawIcon(dc, origin.x, origin.y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+}
+
+// Shown as the cursor while the minimised window is dragged.
+HCURSOR CTarrow_WDT_UtilityDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CTarrow_WDT_UtilityDlg::OnDestroy() {
     CModalDialog::OnDestroy();

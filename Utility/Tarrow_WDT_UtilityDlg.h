@@ -1,7 +1,8 @@
 // The main dialog: four watchdog rows (Active, Mode, Counter, Status), each
 // with a display field and a selector or action, and a message line. Counter
 // and status are polled twice a second; Active and Mode are read at start and
-// after a successful Set in their own row.
+// after a successful Set in their own row. The system menu ends with an
+// About entry, and the window carries the application icon.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,9 @@ protected:
     BOOL OnInitDialog() override;
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
     void OnDestroy();
     void OnTimer(UINT_PTR nIDEvent);
     void OnBnClickedSetActive();

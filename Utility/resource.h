@@ -6,6 +6,9 @@
 #define IDD_TARROW_WDT_UTILITY_DIALOG   102
 #define IDR_MAINFRAME                   128
 
+// System command of the About entry on the main dialog's system menu.
+#define IDM_ABOUTBOX                    0x0010
+
 // Main dialog controls, in tab order from 1000.
 #define IDC_EDIT_ACTIVE                 1000
 #define IDC_EDIT_MODE                   1001
