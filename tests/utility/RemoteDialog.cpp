@@ -72,6 +72,20 @@ HWND FindMessageBox(DWORD processId) {
     return nullptr;
 }
 
+HWND FindVisibleWindow(DWORD processId, const std::wstring &windowClass, const std::wstring &caption) {
+    for (HWND window : TopLevelWindows(processId))
+        if (IsWindowVisible(window) && ClassName(window) == windowClass && WindowText(window) == caption)
+            return window;
+    return nullptr;
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
 std::wstring MessageBoxText(HWND messageBox) { return WindowText(GetDlgItem(messageBox, 0xFFFF)); }
 
 std::wstring ControlText(HWND dialog, int controlId) { return WindowText(Control(dialog, controlId)); }
@@ -120,8 +134,12 @@ void PressKey(HWND dialog, int controlId, UINT virtualKey) {
     HWND target = Control(dialog, controlId);
     if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread) && thread.hwndFocus)
         target = thread.hwndFocus;
-    PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
-    PostMessageW(target, WM_KEYUP, virtualKey, 0xC0000001);
+    PostKey(target, virtualKey);
+}
+
+void PostKey(HWND window, UINT virtualKey) {
+    PostMessageW(window, WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(window, WM_KEYUP, virtualKey, 0xC0000001);
 }
 
 }  // namespace utilitytest

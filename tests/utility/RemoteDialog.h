@@ -22,6 +22,10 @@ std::wstring ClassName(HWND window);
 // as shipped, the same caption, but not that control.
 HWND FindMainDialog(DWORD processId, const std::wstring &caption = L"Tarrow_WDT_Utility");
 HWND FindMessageBox(DWORD processId);
+// A visible top-level window of the process with this class and caption.
+HWND FindVisibleWindow(DWORD processId, const std::wstring &windowClass, const std::wstring &caption);
+// Direct children, in their order (a dialog's: its template's order).
+std::vector<HWND> ChildWindows(HWND parent);
 // The message box's text (its static control 0xFFFF).
 std::wstring MessageBoxText(HWND messageBox);
 
@@ -36,5 +40,8 @@ void TypeIntoCombo(HWND dialog, int comboId, const std::wstring &text);
 void ClickButton(HWND dialog, int buttonId);
 // A key pressed with the focus on one control, as the dialog's message loop receives it.
 void PressKey(HWND dialog, int controlId, UINT virtualKey);
+// A key pressed and released, posted to the window's thread as it stands,
+// for a loop that reads the thread's keys itself (a menu being tracked).
+void PostKey(HWND window, UINT virtualKey);
 
 }  // namespace utilitytest

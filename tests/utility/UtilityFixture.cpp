@@ -50,6 +50,18 @@ HWND UtilityTest::WaitForPolling() {
     return WaitUntil([&] { return !ControlText(dialog, kEditCounter).empty(); }) ? dialog : nullptr;
 }
 
+HWND UtilityTest::StartCountingDown(uint8_t counter) {
+    Prepare();
+    if (HasFatalFailure()) return nullptr;
+    SetWatchdog(0x30, 0x01);
+    SetWatchdog(0xF0, 0x00);
+    SetWatchdog(0xF1, counter);
+    Start();
+    if (HasFatalFailure()) return nullptr;
+    HWND dialog = WaitForPolling();
+    return dialog && WaitForText(dialog, kEditCounter, std::to_wstring(counter)) ? dialog : nullptr;
+}
+
 bool UtilityTest::WaitForText(HWND dialog, int controlId, const std::wstring &text, DWORD timeoutMs) {
     return WaitUntil([&] { return ControlText(dialog, controlId) == text; }, timeoutMs);
 }

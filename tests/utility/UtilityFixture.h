@@ -55,6 +55,9 @@ protected:
     HWND WaitForDialog();
     // Waits for the first tick to fill the counter field.
     HWND WaitForPolling();
+    // Prepares and starts on an active chip counting seconds down from
+    // `counter`, and waits for a tick to show that: then each Advance shows.
+    HWND StartCountingDown(uint8_t counter);
     bool WaitForText(HWND dialog, int controlId, const std::wstring &text, DWORD timeoutMs = 10000);
     DWORD WaitForExit(DWORD timeoutMs = 20000) { return program->Wait(timeoutMs); }
 
