@@ -91,14 +91,7 @@ Board::Board(const std::wstring &path) : m_path(path.empty() ? DefaultStatePath(
                                    (base + L"-map").c_str());
     if (!m_mapping) return;
     m_state = static_cast<Shared *>(MapViewOfFile(m_mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Shared)));
-    if (m_state && (m_state->magic != kMagic || m_state->version != kLayoutVersion)) {
-        ZeroMemory(m_state, offsetof(Shared, trace));
-        chip::PowerOn(m_state->chip);
-        m_state->driverOpen = 1;
-        m_state->lastRealMs = GetTickCount64();
-        m_state->version = kLayoutVersion;
-        m_state->magic = kMagic;
-    }
+    if (m_state && (m_state->magic != kMagic || m_state->version != kLayoutVersion)) PowerOnBoard();
 }
 
 Board::~Board() {
@@ -161,6 +154,10 @@ void Board::CountDetach(bool byFreeLibrary) {
 void Board::Reset() {
     if (!m_state) return;
     Guard guard(m_mutex);
+    PowerOnBoard();
+}
+
+void Board::PowerOnBoard() {
     ZeroMemory(m_state, offsetof(Shared, trace));
     chip::PowerOn(m_state->chip);
     m_state->driverOpen = 1;

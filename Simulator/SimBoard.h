@@ -74,7 +74,8 @@ public:
 private:
     struct Shared;
     class Guard;
-    void CatchUp();  // brings the chip's clock up to now, under the guard
+    void CatchUp();       // brings the chip's clock up to now, under the guard
+    void PowerOnBoard();  // a fresh board, under the guard
 
     std::wstring m_path;
     void *m_file = nullptr;

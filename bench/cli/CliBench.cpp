@@ -18,7 +18,8 @@
 #include "SimBoard.h"
 #include "TraceReading.h"
 
-using clitest::ChildProcess;
+using testsupport::ChildProcess;
+using testsupport::CommandLine;
 
 namespace {
 
@@ -39,7 +40,7 @@ void Print(const char *what, std::vector<double> samples) {
 
 bool TimeCommand(const std::wstring &folder, const wchar_t *arguments, double &ms) {
     const double start = Now();
-    ChildProcess child(folder, kCli, arguments);
+    ChildProcess child(CommandLine(folder + kCli, arguments), folder);
     if (!child.WaitForExit(30000) || child.ExitCode() != 0) return false;
     ms = Now() - start;
     return true;
@@ -83,7 +84,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < runs; ++i) {
         board.ClearTrace();
         const double start = Now();
-        ChildProcess keepAlive(folder.Path(), kCli, L"keepalive --timeout 60 --disable-on-exit");
+        ChildProcess keepAlive(CommandLine(folder.File(kCli), L"keepalive --timeout 60 --disable-on-exit"), folder.Path());
         while (clitest::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).empty()) {
             if (!keepAlive.Running() || Now() - start > 30000) {
                 fprintf(stderr, "cli_bench: the keep-alive did not write the counter\n");

@@ -24,11 +24,12 @@ void CliCase::TearDown() {
 }
 
 Finished CliCase::Cli(const std::wstring &arguments) {
-    return clitest::Run(folder->Path(), kCliFileName, arguments);
+    return testsupport::Run(testsupport::CommandLine(folder->File(kCliFileName), arguments), folder->Path());
 }
 
 std::unique_ptr<ChildProcess> CliCase::StartCli(const std::wstring &arguments, unsigned long creationFlags) {
-    return std::unique_ptr<ChildProcess>(new ChildProcess(folder->Path(), kCliFileName, arguments, creationFlags));
+    return std::unique_ptr<ChildProcess>(
+        new ChildProcess(testsupport::CommandLine(folder->File(kCliFileName), arguments), folder->Path(), creationFlags));
 }
 
 void CliCase::RemoveProvider() {

@@ -14,6 +14,9 @@
 
 namespace clitest {
 
+using testsupport::ChildProcess;
+using testsupport::Finished;
+
 const wchar_t kCliFileName[] = L"Tarrow_WDT_Cli.exe";
 
 class CliCase : public ::testing::Test {

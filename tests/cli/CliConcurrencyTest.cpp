@@ -52,7 +52,7 @@ TEST_F(CliConcurrency, KeepAliveAndToolPollingKeepSequencesWhole) {
     while (GetTickCount64() < end) {
         std::vector<std::unique_ptr<ChildProcess>> batch;
         for (const wchar_t *arguments : {L"status", L"status --json", L"status"})
-            batch.emplace_back(new ChildProcess(folder->Path(), kCliFileName, arguments));
+            batch.emplace_back(new ChildProcess(testsupport::CommandLine(folder->File(kCliFileName), arguments), folder->Path()));
         for (const std::unique_ptr<ChildProcess> &poller : batch) {
             pollers.push_back(poller->Id());
             ASSERT_TRUE(poller->WaitForExit(kWaitMs));
@@ -74,7 +74,10 @@ BOOL CALLBACK CloseWindowsOf(HWND window, LPARAM process) {
 TEST_F(CliConcurrency, KeepAliveAndUtilityPollingKeepSequencesWhole) {
     const wchar_t utilityFileName[] = L"Tarrow_WDT_Utility.exe";
     folder->CopyFromBin(utilityFileName);
-    ChildProcess utility(folder->Path(), utilityFileName, L"");
+    ChildProcess utility(testsupport::CommandLine(folder->File(utilityFileName), L""), folder->Path());
+    // Start-up time varies with the machine's load: overlap from the first tick on.
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (AccessesBy(board->Trace(), utility.Id()) < 4 * 7 && GetTickCount64() < deadline) Sleep(100);
     Sleep(static_cast<DWORD>(kOverlapMs));
     EXPECT_TRUE(utility.Running());
     ExpectWholeSequences({utility.Id()});

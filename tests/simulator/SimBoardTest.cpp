@@ -107,9 +107,9 @@ TEST_F(SimBoardTest, ProviderCountsLoadsAndHowItWasUnloaded) {
 TEST_F(SimBoardTest, ToolShowsAndChangesTheBoard) {
     const std::wstring tool = L"\"" + testsupport::BinFolder() + L"SimBoard_Tool.exe\" ";
     {
-        testsupport::ChildProcess set(tool + L"set 0xF1 30", std::wstring(), true);
+        testsupport::ChildProcess set(tool + L"set 0xF1 30");
         ASSERT_EQ(0u, set.Wait());
-        EXPECT_NE(std::string::npos, set.Output().find("counter 30"));
+        EXPECT_NE(std::string::npos, set.Out().find("counter 30"));
     }
     EXPECT_EQ(30, board.Register(8, 0xF1));
     {
@@ -123,13 +123,13 @@ TEST_F(SimBoardTest, ToolShowsAndChangesTheBoard) {
     }
     board.SetRegister(8, 0x30, 1);
     {
-        testsupport::ChildProcess advance(tool + L"advance 10s", std::wstring(), true);
+        testsupport::ChildProcess advance(tool + L"advance 10s");
         ASSERT_EQ(0u, advance.Wait());
     }
     EXPECT_EQ(20, board.Register(8, 0xF1));
     const wchar_t *wrong[] = {L"set 0x100 1", L"advance soon", L"driver maybe", L"frobnicate"};
     for (const wchar_t *arguments : wrong) {
-        testsupport::ChildProcess bad(tool + arguments, std::wstring(), true);
+        testsupport::ChildProcess bad(tool + arguments);
         EXPECT_EQ(2u, bad.Wait()) << arguments;
     }
     EXPECT_EQ(20, board.Register(8, 0xF1));
