@@ -112,10 +112,12 @@ void CTarrow_WDT_UtilityDlg::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_hWnd, &paint);
     SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    const int iconWidth = GetSystemMetrics(SM_CXICON);
+    const int iconHeight = GetSystemMetrics(SM_CYICON);
     RECT client;
     GetClientRect(m_hWnd, &client);
-    const IconOrigin origin = CentredIconOrigin(client.right - client.left, client.bottom - client.top,
-                                                GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    const IconOrigin origin =
+        CentredIconOrigin(client.right - client.left, client.bottom - client.top, iconWidth, iconHeight);
     DrawIcon(dc, origin.x, origin.y, m_hIcon);
     EndPaint(m_hWnd, &paint);
 }
