@@ -60,7 +60,7 @@ TEST_F(AboutBoxTest, ShowsTheIconTheNameAndTheReleaseDate) {
 
     // The icon control shows icon 128, the program's own icon.
     WindowProbeReport report;
-    ASSERT_TRUE(ProbeWindow(about, report));
+    ASSERT_TRUE(ProbeWindow(about, report)) << "no answer from the probe inside the program";
     EXPECT_NE(report.applicationIcon, 0u);
     EXPECT_EQ(report.iconControlIcon, report.applicationIcon);
 }

@@ -32,7 +32,7 @@ TEST_F(UtilityTest, SystemMenuEndsWithASeparatorAndTheAboutEntry) {
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
     WindowProbeReport report;
-    ASSERT_TRUE(ProbeWindow(dialog, report));
+    ASSERT_TRUE(ProbeWindow(dialog, report)) << "no answer from the probe inside the program";
 
     const int count = report.menuItemCount;
     ASSERT_GE(count, 3);
@@ -55,7 +55,7 @@ TEST_F(UtilityTest, WindowIconsAndDragIconAreTheApplicationIcon) {
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
     WindowProbeReport report;
-    ASSERT_TRUE(ProbeWindow(dialog, report));
+    ASSERT_TRUE(ProbeWindow(dialog, report)) << "no answer from the probe inside the program";
     EXPECT_NE(report.applicationIcon, 0u) << "the program has no icon 128";
     EXPECT_EQ(report.bigIcon, report.applicationIcon);
     EXPECT_EQ(report.smallIcon, report.applicationIcon);
@@ -99,7 +99,7 @@ TEST_F(UtilityTest, MinimiseAndRestoreKeepTheirUsualBehaviourAndPollingGoesOn) {
     board->Advance(5000);
     EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"95")) << "no polling while minimised";
     WindowProbeReport report;
-    ASSERT_TRUE(ProbeWindow(dialog, report));
+    ASSERT_TRUE(ProbeWindow(dialog, report)) << "no answer from the probe inside the program";
     EXPECT_NE(report.dragIcon, 0u);
     EXPECT_EQ(report.dragIcon, report.applicationIcon);
 
