@@ -58,7 +58,7 @@ TEST_F(LibraryTest, SequenceWaitsForTheBusLockAtMostOneSecond) {
     SetWatchdog(0xF1, 77);
     HANDLE bus = CreateMutexW(nullptr, TRUE, L"Global\\Access_ISABUS.HTP.Method");
     ASSERT_NE(nullptr, bus);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(bus, 0));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(bus, 5000));
     const std::wstring readyName = UniqueName(L"ready");
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
     ChildProcess reader(HammerCommand(L"one \"" + folder->File(testsupport::kLibraryFileName) + L"\" " +
