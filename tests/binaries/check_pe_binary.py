@@ -231,6 +231,15 @@ def run(check, kind, path, width, expectations=EXPECTATIONS):
         pe.close()
 
 
+def report(problems):
+    """Prints each problem, or "ok"; returns the exit status for them."""
+    for problem in problems:
+        print(f"FAIL: {problem}")
+    if not problems:
+        print("ok")
+    return 1 if problems else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("check", choices=sorted(CHECKS))
@@ -243,11 +252,7 @@ def main():
 
     print(f"{args.check} of {args.file} as the {args.kind} ({args.width})")
     problems = run(args.check, args.kind, args.file, args.width)
-    for problem in problems:
-        print(f"FAIL: {problem}")
-    if not problems:
-        print("ok")
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 from collections import Counter
+from check_pe_binary import report
 
 RT_STRING, RT_DIALOG, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 6, 5, 14, 16, 24
 
@@ -354,11 +355,7 @@ def main():
 
     print(f"{args.check} of {args.file}")
     problems = run(args.check, args.file, Tools(args.wrestool, args.icotool))
-    for problem in problems:
-        print(f"FAIL: {problem}")
-    if not problems:
-        print("ok")
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import check_utility_resources as checker  # noqa: E402
+from check_pe_binary import report  # noqa: E402
 
 ICON_FILE = "res/Tarrow_WDT_Utility.ico"
 MANIFEST_FILE = "res/Tarrow_WDT_Utility.manifest"
@@ -135,11 +136,7 @@ def main():
             if failing != [check]:
                 problems.append(f"{name}: failing checks {failing or 'none'}, expected only {check}")
 
-    for problem in problems:
-        print(f"FAIL: {problem}")
-    if not problems:
-        print("ok")
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

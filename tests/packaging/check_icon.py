@@ -17,6 +17,9 @@ import sys
 import tempfile
 from collections import Counter
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "binaries"))
+from check_pe_binary import report  # noqa: E402
+
 # (width, height, bit depth, palette size) -> how many images
 EXPECTED = Counter({(size, size, depth, {4: 16, 8: 256, 32: 0}[depth]): 1
                     for size in (16, 24, 32, 48) for depth in (4, 8, 32)})
@@ -84,11 +87,7 @@ def main():
                     problems.append(f"{args.generator} now writes other bytes than the committed "
                                     f"icon: run it and commit the result")
 
-    for problem in problems:
-        print(f"FAIL: {problem}")
-    if not problems:
-        print("ok")
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

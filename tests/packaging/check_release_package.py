@@ -289,11 +289,7 @@ def main():
         for name in sorted(ctx.expected_files):
             print(f"  {name}")
         problems = check_package(package, ctx)
-    for problem in problems:
-        print(f"FAIL: {problem}")
-    if not problems:
-        print("ok")
-    return 1 if problems else 0
+    return pe_checker.report(problems)
 
 
 if __name__ == "__main__":
