@@ -11,8 +11,10 @@ const DWORD kWaitMilliseconds = 1000;
 HANDLE g_mutex;  // opened once, kept for the life of the process
 
 HANDLE OpenBusMutex() {
+    // Created by a service, the global mutex may grant others no more than
+    // SYNCHRONIZE, which is all that waiting and releasing need.
     HANDLE mutex = CreateMutexW(nullptr, FALSE, kGlobalName);
-    if (!mutex) mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kGlobalName);
+    if (!mutex) mutex = OpenMutexW(SYNCHRONIZE, FALSE, kGlobalName);
     if (!mutex) mutex = CreateMutexW(nullptr, FALSE, kSessionName);
     return mutex;
 }
