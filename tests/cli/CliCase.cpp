@@ -5,17 +5,12 @@
 namespace clitest {
 
 void CliCase::SetUp() {
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = info->name();
-    folder.reset(new testsupport::CaseFolder(std::wstring(name.begin(), name.end())));
+    folder.reset(new testsupport::CaseFolder(testsupport::CurrentTestFolderName()));
     folder->CopyFromBin(kCliFileName);
     folder->CopyLibrary();
     folder->CopyProvider();
-    folder->UseBoardState();
-    board.reset(new simboard::Board(folder->StatePath()));
-    ASSERT_TRUE(board->IsOpen());
-    board->Reset();
-    board->SetManualClock(true);
+    board = folder->FreshBoard();
+    ASSERT_TRUE(board);
 }
 
 void CliCase::TearDown() {

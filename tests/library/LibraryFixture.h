@@ -16,15 +16,11 @@ protected:
     enum Provider { WithProvider, WithoutProvider };
 
     void Prepare(Provider provider = WithProvider) {
-        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder.reset(new testsupport::CaseFolder(FolderName(info->name())));
+        folder.reset(new testsupport::CaseFolder(testsupport::CurrentTestFolderName()));
         folder->CopyLibrary();
         if (provider == WithProvider) folder->CopyProvider();
-        folder->UseBoardState();
-        board.reset(new simboard::Board(folder->StatePath()));
-        ASSERT_TRUE(board->IsOpen());
-        board->Reset();
-        board->SetManualClock(true);
+        board = folder->FreshBoard();
+        ASSERT_TRUE(board);
         wdt.reset(new testsupport::WdtLibrary(folder->File(testsupport::kLibraryFileName)));
     }
 
@@ -43,12 +39,6 @@ protected:
 
     uint8_t Watchdog(uint8_t reg) { return board->Register(8, reg); }
     void SetWatchdog(uint8_t reg, uint8_t value) { board->SetRegister(8, reg, value); }
-
-    static std::wstring FolderName(const char *testName) {
-        std::wstring name;
-        for (const char *c = testName; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    }
 
     std::unique_ptr<testsupport::CaseFolder> folder;
     std::unique_ptr<simboard::Board> board;

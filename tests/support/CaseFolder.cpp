@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <stdexcept>
+#include <ctype.h>
+#include <gtest/gtest.h>
 
-#include "SimBoard.h"
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -30,6 +31,14 @@ void RemoveTree(const std::wstring &folder) {
 }
 
 }  // namespace
+
+std::wstring CurrentTestFolderName() {
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring name;
+    for (const char *c = info ? info->name() : "case"; *c && name.size() < 40; ++c)
+        name += isalnum(static_cast<unsigned char>(*c)) ? static_cast<wchar_t>(*c) : L'_';
+    return name;
+}
 
 std::wstring BinFolder() {
     wchar_t path[MAX_PATH];
@@ -65,6 +74,15 @@ void CaseFolder::CopyProvider(const std::wstring &asName) {
 
 void CaseFolder::UseBoardState() const {
     SetEnvironmentVariableW(simboard::kStateVariable, StatePath().c_str());
+}
+
+std::unique_ptr<simboard::Board> CaseFolder::FreshBoard() const {
+    UseBoardState();
+    std::unique_ptr<simboard::Board> board(new simboard::Board(StatePath()));
+    if (!board->IsOpen()) return nullptr;
+    board->Reset();
+    board->SetManualClock(true);
+    return board;
 }
 
 }  // namespace testsupport

@@ -3,12 +3,18 @@
 // the case's own simulated-board state file.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "SimBoard.h"
 
 namespace testsupport {
 
 const wchar_t kProviderFileName[] = L"inpoutx64.dll";
 const wchar_t kLibraryFileName[] = L"Tarrow_WDT.dll";
+
+// The running test's name, fit for a folder name.
+std::wstring CurrentTestFolderName();
 
 // Folder of the running test program (the build's bin folder), ending in '\'.
 std::wstring BinFolder();
@@ -32,6 +38,9 @@ public:
 
     // Points this process (and the children it starts) at the case's board.
     void UseBoardState() const;
+    // The case's board, fresh and on the manual clock, with this process
+    // pointed at it; null when its file cannot be opened.
+    std::unique_ptr<simboard::Board> FreshBoard() const;
 
 private:
     std::wstring m_path;

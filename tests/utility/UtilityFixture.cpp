@@ -1,33 +1,17 @@
 #include "UtilityFixture.h"
 
-#include <ctype.h>
-
 using namespace utilitytest;
-
-namespace {
-
-std::wstring FolderName(const ::testing::TestInfo &info) {
-    std::wstring name;
-    for (const char *c = info.name(); *c && name.size() < 40; ++c)
-        name += isalnum(static_cast<unsigned char>(*c)) ? static_cast<wchar_t>(*c) : L'_';
-    return L"utility-" + name;
-}
-
-}  // namespace
 
 void UtilityTest::Prepare(const Setup &caseSetup) {
     setup = caseSetup;
-    folder.reset(new testsupport::CaseFolder(FolderName(*::testing::UnitTest::GetInstance()->current_test_info())));
+    folder.reset(new testsupport::CaseFolder(L"utility-" + testsupport::CurrentTestFolderName()));
     if (!CopyFileW((testsupport::BinFolder() + L"Tarrow_WDT_Utility.exe").c_str(),
                    folder->File(setup.programName).c_str(), FALSE))
         FAIL() << "cannot copy the utility";
     if (setup.library) folder->CopyLibrary();
     if (setup.provider) folder->CopyProvider();
-    folder->UseBoardState();
-    board.reset(new simboard::Board(folder->StatePath()));
-    ASSERT_TRUE(board->IsOpen());
-    board->Reset();
-    board->SetManualClock(true);
+    board = folder->FreshBoard();
+    ASSERT_TRUE(board);
 }
 
 void UtilityTest::Start() {
