@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+#include "QuotedArgument.h"
+
 namespace cli {
 
 namespace {
@@ -10,8 +12,6 @@ const char kCommands[] = "use status, set, trigger, clear, keepalive, --version 
 const char kCounterAccepted[] = "use 0 to 255, or disable (0)";
 const char kKeepAliveOptions[] =
     "use --timeout T [--interval S] [--disable-on-exit], or stop";
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
 bool IsHelpFlag(const std::string &arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
 

@@ -1,17 +1,12 @@
 #include "KeepAlivePlan.h"
 
 #include "Duration.h"
+#include "QuotedArgument.h"
 
 namespace cli {
 
 const char kTimeoutAccepted[] =
     "use 1 to 255 seconds (\"90\", \"90s\") or up to 255 minutes (\"5m\")";
-
-namespace {
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
     unsigned long long seconds = 0;

@@ -181,4 +181,31 @@ TEST(CommandLine, KeepsArgumentsThatContainSpacesWhole) {
     EXPECT_NE(std::string::npos, result.error.find("\"1 2\" is not a number")) << result.error;
 }
 
+struct ControlCase {
+    std::vector<std::string> args;
+    const char *shown;
+};
+
+// A stray CR (a script with Windows line endings) or a line break inside an
+// argument is shown escaped, and the message stays on one line.
+TEST(CommandLine, ShowsControlCharactersInArgumentsVisibly) {
+    const ControlCase cases[] = {
+        {{"status\r"}, "\"status\\r\""},
+        {{"set", "counter", "1\n2"}, "\"1\\n2\""},
+        {{"set", "mode", "a\tb"}, "\"a\\tb\""},
+        {{"keepalive", "--timeout", std::string("5\0m", 3)}, "\"5\\x00m\""},
+        {{"keepalive", "--timeout", "90", "--interval", "\x1b[2J"}, "\"\\x1B[2J\""},
+        {{"set", "\x7f"}, "\"\\x7F\""},
+        {{"status", "C:\\dir\\x"}, "\"C:\\dir\\x\""},  // backslashes as typed
+    };
+    for (const ControlCase &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const cli::ParseResult result = ParseCommandLine(c.args);
+        ASSERT_FALSE(result.ok);
+        EXPECT_NE(std::string::npos, result.error.find(c.shown)) << result.error;
+        for (char ch : result.error)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << result.error;
+    }
+}
+
 }  // namespace
