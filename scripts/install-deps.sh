@@ -9,6 +9,7 @@ packages=(
     googletest                                  # built from source by the tests
     wine64 xvfb xauth x11-utils imagemagick     # running and looking at the programs
     python3 python3-pefile icoutils llvm        # reading back and packaging the binaries
+    clang libclang-rt-14-dev                    # native sanitizer and fuzzer build
     zip unzip
 )
 

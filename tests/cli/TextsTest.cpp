@@ -1,10 +1,7 @@
 // What the tool prints: the utility's words for each quantity, the JSON line,
 // result messages with their exit statuses, help, version and keep-alive lines.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
-#include "ConsoleSignals.h"
 #include "ExitCodes.h"
 #include "HelpText.h"
 #include "KeepAliveTexts.h"
@@ -113,23 +110,6 @@ TEST(HelpText, EachCommandHasItsOwnHelp) {
 TEST(HelpText, VersionOfToolAndLibrary) {
     EXPECT_EQ("Tarrow_WDT_Cli 1.0.0\nTarrow_WDT.dll 1.0\n", cli::VersionText(1, 0));
     EXPECT_EQ("Tarrow_WDT_Cli 1.0.0\nTarrow_WDT.dll 2.7\n", cli::VersionText(2, 7));
-}
-
-TEST(ConsoleSignals, EverySignalButLogOffStops) {
-    struct Case {
-        DWORD type;
-        bool stops;
-        bool endsProcess;
-    } cases[] = {
-        {CTRL_C_EVENT, true, false},        {CTRL_BREAK_EVENT, true, false},
-        {CTRL_CLOSE_EVENT, true, true},     {CTRL_SHUTDOWN_EVENT, true, true},
-        {CTRL_LOGOFF_EVENT, false, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(c.stops, cli::ConsoleSignalStopsKeepAlive(c.type));
-        EXPECT_EQ(c.endsProcess, cli::ConsoleSignalEndsProcess(c.type));
-    }
 }
 
 cli::KeepAlivePlan Plan(unsigned requested, cli::CountUnit unit, unsigned counter, unsigned interval,

@@ -1,0 +1,91 @@
+// One duration text from fuzz input, read the three ways the tool reads it:
+// as a duration, as a keep-alive timeout and as a refresh interval. Checks
+// the grammar, the value, and the rounding the keep-alive plan promises.
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "Duration.h"
+#include "FuzzCheck.h"
+#include "KeepAlivePlan.h"
+#include "PlanCheck.h"
+
+namespace {
+
+// The longest timeout the watchdog counts: 255 minutes. Values beyond it may
+// saturate, but must stay beyond it.
+const unsigned long long kLongest = cli::kMaxCount * 60ull;
+
+// Digits with an optional "s" or "m": the form Duration.h documents. `exact`
+// is the value in seconds, capped just above anything that matters.
+bool WellFormed(const std::string &text, unsigned long long &exact) {
+    size_t digits = 0;
+    unsigned long long value = 0;
+    const unsigned long long cap = kLongest + 1;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        value = value * 10 + static_cast<unsigned>(text[digits] - '0');
+        if (value > cap) value = cap;
+        ++digits;
+    }
+    if (digits == 0) return false;
+    const std::string suffix = text.substr(digits);
+    if (suffix == "m") value *= 60;
+    else if (!suffix.empty() && suffix != "s") return false;
+    exact = value > cap ? cap : value;
+    return true;
+}
+
+void CheckInterval(const std::string &text, bool parsed, unsigned long long seconds, unsigned timeout) {
+    cli::KeepAlivePlan plan = {};
+    plan.requestedSeconds = timeout;
+    std::string error;
+    const bool ok = cli::ChooseInterval(text, plan, error);
+    FUZZ_CHECK(ok == (parsed && seconds >= 1 && seconds < timeout));
+    if (ok) FUZZ_CHECK(plan.intervalSeconds == seconds);
+    else FUZZ_CHECK(!error.empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+
+    unsigned long long exact = 0;
+    const bool wellFormed = WellFormed(text, exact);
+    unsigned long long seconds = 0;
+    const bool parsed = cli::ParseDuration(text, seconds);
+    FUZZ_CHECK(parsed == wellFormed);
+    if (parsed) {
+        if (exact <= kLongest) FUZZ_CHECK(seconds == exact);
+        else FUZZ_CHECK(seconds > kLongest);
+    }
+
+    // As a timeout: 1 s to 255 minutes accepted, and the plan keeps its promises.
+    cli::KeepAlivePlan plan = {};
+    std::string error;
+    const bool counted = cli::ChooseCount(text, plan, error);
+    FUZZ_CHECK(counted == (parsed && seconds >= 1 && seconds <= kLongest));
+    if (counted) {
+        FUZZ_CHECK(plan.requestedSeconds == seconds);
+        CheckAcceptedCount(plan);
+        // The default refresh: a third of the timeout, at least 1 s, below it.
+        std::string intervalError;
+        const bool defaulted = cli::ChooseInterval("", plan, intervalError);
+        FUZZ_CHECK(defaulted == (plan.requestedSeconds >= 2));
+        if (defaulted) {
+            const unsigned third = plan.requestedSeconds / 3;
+            FUZZ_CHECK(plan.intervalSeconds == (third > 0 ? third : 1));
+            CheckAcceptedPlan(plan);
+        }
+    } else {
+        FUZZ_CHECK(error.find("--timeout") != std::string::npos);
+    }
+
+    // As an interval, below the shortest, a common and the longest timeout.
+    if (!text.empty()) {
+        for (unsigned timeout : {2u, 90u, static_cast<unsigned>(kLongest)})
+            CheckInterval(text, parsed, seconds, timeout);
+    }
+    return 0;
+}
