@@ -1,5 +1,12 @@
 #include <windows.h>
 
-// Loading and unloading do no work: all state starts zero and the provider
-// lives from the first successful attempt until WDT_Library_Release.
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+#include "IsaBusLock.h"
+
+// All state starts zero, and the provider lives from the first successful
+// attempt until WDT_Library_Release. Unloaded by FreeLibrary (lpvReserved is
+// null then, not at process exit), the library closes its bus-mutex handle,
+// so that a program loading and unloading it in a loop leaks none.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) CloseBusMutex();
+    return TRUE;
+}

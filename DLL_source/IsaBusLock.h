@@ -5,11 +5,18 @@
 
 class IsaBusLock {
 public:
-    IsaBusLock();
+    IsaBusLock();  // waits up to one second
     ~IsaBusLock();
     IsaBusLock(const IsaBusLock &) = delete;
     IsaBusLock &operator=(const IsaBusLock &) = delete;
 
+    // False when another program kept the bus for the whole wait: the
+    // sequence must then leave the ports alone.
+    bool Held() const { return m_owned != nullptr; }
+
 private:
     void *m_owned;  // the mutex while held, null when the wait gave up
 };
+
+// Closes the process's handle to the bus mutex; for the library's unload.
+void CloseBusMutex();

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "Tarrow_WDT.h"
-
 namespace {
 
 // The provider's entry points are __stdcall on x86 (WINAPI); x64 has one convention.
@@ -25,7 +23,7 @@ struct LibraryState {
     unsigned char ready;
 };
 
-LibraryState g_state;  // zero at load
+LibraryState g_state;  // zero at load; guarded by LibraryLock
 
 void ForgetProvider() {
     g_state.provider = nullptr;
@@ -42,6 +40,17 @@ size_t ModuleFolder(HMODULE module, wchar_t *path, size_t capacity) {
     return length;
 }
 
+// With the search flags, the provider's own dependencies come only from its
+// folder and System32, never from the current directory or PATH. They exist
+// where kernel32 exports AddDllDirectory (Windows 8, or 7 with KB2533623);
+// elsewhere the altered search path still starts in the provider's folder.
+DWORD ProviderLoadFlags() {
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel && GetProcAddress(kernel, "AddDllDirectory"))
+        return LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+    return LOAD_WITH_ALTERED_SEARCH_PATH;
+}
+
 HMODULE LoadFromFolder(wchar_t *path, size_t folderLength, size_t capacity) {
     if (folderLength == 0) return nullptr;
     if (path[folderLength - 1] != L'\\') {
@@ -51,8 +60,7 @@ HMODULE LoadFromFolder(wchar_t *path, size_t folderLength, size_t capacity) {
     const size_t nameLength = sizeof(kProviderName) / sizeof(kProviderName[0]);  // with NUL
     if (folderLength + nameLength > capacity) return nullptr;
     for (size_t i = 0; i < nameLength; ++i) path[folderLength + i] = kProviderName[i];
-    // Altered search path: the provider's own dependencies resolve from its folder first.
-    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return LoadLibraryExW(path, nullptr, ProviderLoadFlags());
 }
 
 // Absolute paths only: the standard search would also try the current
@@ -116,21 +124,7 @@ bool EnsureLibraryReady() {
     return true;
 }
 
-void PortWriteByte(uint16_t port, uint8_t value) {
-    if (!EnsureLibraryReady()) return;
-    g_state.write(static_cast<short>(port), static_cast<short>(value));
-}
-
-int PortReadByte(uint16_t port) {
-    if (!EnsureLibraryReady()) return 0;
-    return static_cast<int>(g_state.read(static_cast<short>(port)));  // sign-extends
-}
-
-extern "C" int __cdecl WDT_Library_Initial(void) {
-    return EnsureLibraryReady() ? 1 : 0;
-}
-
-extern "C" int __cdecl WDT_Library_Release(void) {
+int ReleasePortProvider() {
     int result = 0;
     if (g_state.provider) {
         result = FreeLibrary(g_state.provider);
@@ -140,8 +134,10 @@ extern "C" int __cdecl WDT_Library_Release(void) {
     return result;
 }
 
-extern "C" void __cdecl WDT_Get_DLL_Version(int *major, int *minor) {
-    if (!major || !minor) return;
-    *major = 1;
-    *minor = 0;
+void PortWriteByte(uint16_t port, uint8_t value) {
+    g_state.write(static_cast<short>(port), static_cast<short>(value));
+}
+
+int PortReadByte(uint16_t port) {
+    return static_cast<int>(g_state.read(static_cast<short>(port)));  // sign-extends
 }

@@ -6,8 +6,10 @@
  * under its plain name. Port access goes through the port-I/O provider
  * ("inpout32.dll" for 32-bit programs, "inpoutx64.dll" for 64-bit ones),
  * which the library loads from the program's folder, its own folder or the
- * system directory. The library may be used from several programs at once:
- * each register operation holds the machine-wide ISA-bus mutex.
+ * system directory. It may be called from any thread; the calls of one
+ * process run one at a time. Several programs may use it at once: each
+ * register operation holds the machine-wide ISA-bus mutex, waits for it at
+ * most one second, and touches no port when it stays taken.
  */
 #ifndef TARROW_WDT_H
 #define TARROW_WDT_H
@@ -24,7 +26,7 @@ extern "C" {
 
 /* Result codes. Get operations return a bit (0 or 1) or the counter (0..255). */
 #define WDT_SUCCESS             1  /* a set operation completed */
-#define WDT_ERROR_NOT_READY    (-1) /* provider missing or its driver not open */
+#define WDT_ERROR_NOT_READY    (-1) /* provider missing, its driver not open, or the bus busy */
 #define WDT_ERROR_OUT_OF_RANGE (-2) /* argument of a set operation out of range */
 
 /* Lifetime. Initial: 1 ready, 0 provider not available. Release: non-zero

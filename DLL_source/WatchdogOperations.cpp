@@ -3,6 +3,7 @@
 
 #include "ConfigSpace.h"
 #include "IsaBusLock.h"
+#include "LibraryLock.h"
 #include "PortProvider.h"
 #include "Tarrow_WDT.h"
 
@@ -35,10 +36,14 @@ int FieldValue(int byte, uint8_t mask) {
 }
 
 int Execute(const RegisterOperation &op, int argument) {
+    LibraryLock threads;
     if (!EnsureLibraryReady()) return WDT_ERROR_NOT_READY;
     if (static_cast<unsigned>(argument) > op.maxArgument) return WDT_ERROR_OUT_OF_RANGE;
 
-    IsaBusLock lock;
+    IsaBusLock bus;
+    // Unlocked, our index writes could land inside another program's open
+    // sequence, in another device's registers: leave the chip alone.
+    if (!bus.Held()) return WDT_ERROR_NOT_READY;
     ConfigSpace::Enter();
     ConfigSpace::SelectDevice(ConfigSpace::kWatchdogDevice);
     int result = WDT_SUCCESS;

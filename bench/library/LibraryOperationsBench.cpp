@@ -1,7 +1,9 @@
 // Nanoseconds per call of the nine register operations of Tarrow_WDT.dll
-// against an in-process provider that does nothing, beside the same port
-// accesses made straight through the provider's entry points, and the cost
-// of the bus lock that the library holds around each sequence, on its own.
+// against an in-process provider that does nothing, beside the ideal: the
+// same port accesses made straight through the provider's entry points plus
+// one wait and release of the bus mutex that the library holds around each
+// sequence. The in-process lock that serialises the library's threads is
+// timed alone beside them.
 //
 // usage: bench_library_operations [milliseconds per timed run, default 200]
 #include <windows.h>
@@ -218,6 +220,15 @@ void TimeBesideLock(LibraryBody libraryBody, LockBody lockBody, double &libraryN
     }
 }
 
+SRWLOCK g_threadLock = SRWLOCK_INIT;
+
+// The in-process lock the library takes once per call, on its own.
+int ThreadLockAlone() {
+    AcquireSRWLockExclusive(&g_threadLock);
+    ReleaseSRWLockExclusive(&g_threadLock);
+    return 1;
+}
+
 // The copied library; on the way out it releases the provider first, so
 // that both copies can be deleted.
 class LoadedLibrary {
@@ -288,10 +299,14 @@ int Run(const BenchFolder &folder) {
     printf("Tarrow_WDT.dll register operations against a null provider in-process, %s, %s%s\n",
            sizeof(void *) == 8 ? "x64" : "x86", wine ? "Wine " : "Windows", wine ? wine : "");
     printf("ns per call, best of %d runs of about %.0f ms each\n", kTimedRuns, g_minSeconds * 1000);
-    printf("library: the exported function, bus lock included; direct: the same port accesses\n"
-           "straight to the provider; lock: WaitForSingleObject + ReleaseMutex alone on\n"
-           "%ls, timed in runs alternating with the library's\n\n", kBusMutexName);
-    printf("%-22s %8s %12s %10s %10s %12s\n", "operation", "accesses", "library", "direct", "ratio", "lock");
+    printf("library: the exported function, both locks included; direct: the same port accesses\n"
+           "straight to the provider; bus lock: WaitForSingleObject + ReleaseMutex alone on\n"
+           "%ls, timed in runs alternating with the library's;\n"
+           "ratio: library / (direct + bus lock), goal at most 1.10 for reads and read-modify-writes;\n"
+           "thread lock: an SRW lock taken and released alone, as the library takes one per call\n\n",
+           kBusMutexName);
+    printf("%-22s %8s %12s %10s %12s %8s %12s\n", "operation", "accesses", "library", "direct", "bus lock",
+           "ratio", "thread lock");
 
     for (const Operation &op : kOperations) {
         if (CountDirectAccesses(op) != AccessCount(op.access))
@@ -309,8 +324,9 @@ int Run(const BenchFolder &folder) {
         }
         if (RunDirect(op) != op.expected) return Fail("the direct sequence gives another result");
         const double directNs = NsPerCall([&] { return RunDirect(op); });
-        printf("%-22s %8d %12.1f %10.1f %10.1f %12.1f\n", op.name, AccessCount(op.access), libraryNs, directNs,
-               libraryNs / directNs, lockNs);
+        const double threadLockNs = NsPerCall(ThreadLockAlone);
+        printf("%-22s %8d %12.1f %10.1f %12.1f %8.3f %12.1f\n", op.name, AccessCount(op.access), libraryNs,
+               directNs, lockNs, libraryNs / (directNs + lockNs), threadLockNs);
     }
     return 0;
 }

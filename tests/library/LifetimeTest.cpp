@@ -153,3 +153,61 @@ TEST_F(LibraryTest, ProviderIsLoadedOnlyFromTrustedFolders) {
     folder->CopyProvider();  // beside the library itself: trusted
     EXPECT_EQ(1, wdt->Library_Initial());
 }
+
+// The provider's own imports may not come from the current directory or
+// PATH either: a provider whose helper module lies only there is refused.
+TEST_F(LibraryTest, ProviderDependenciesComeOnlyFromTrustedFolders) {
+    Prepare(WithoutProvider);
+    const std::wstring built = testsupport::BinFolder() + L"..\\dependent-provider\\";
+    const std::wstring helper = L"tarrow_provider_helper.dll";
+    ASSERT_TRUE(CopyFileW((built + testsupport::kProviderFileName).c_str(),
+                          folder->File(testsupport::kProviderFileName).c_str(), FALSE));
+    testsupport::CaseFolder planted(L"planted-helper");
+    ASSERT_TRUE(CopyFileW((built + helper).c_str(), planted.File(helper).c_str(), FALSE));
+    wchar_t previousDirectory[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previousDirectory);
+    wchar_t previousPath[32767];
+    GetEnvironmentVariableW(L"PATH", previousPath, 32767);
+
+    ASSERT_TRUE(SetCurrentDirectoryW(planted.Path().c_str()));
+    SetEnvironmentVariableW(L"PATH", (planted.Path() + L";" + previousPath).c_str());
+    const int withPlantedHelper = wdt->Library_Initial();
+    SetCurrentDirectoryW(previousDirectory);
+    SetEnvironmentVariableW(L"PATH", previousPath);
+
+    EXPECT_EQ(0, withPlantedHelper);
+    EXPECT_EQ(nullptr, GetModuleHandleW(planted.File(helper).c_str()));
+
+    ASSERT_TRUE(CopyFileW((built + helper).c_str(), folder->File(helper).c_str(), FALSE));
+    EXPECT_EQ(1, wdt->Library_Initial()) << "beside the provider, the helper is found";
+}
+
+// Loaded and unloaded by FreeLibrary over and over, the library leaves no
+// handle behind: the next handle a probe gets keeps its value.
+TEST_F(LibraryTest, LoadAndUnloadCyclesLeaveNoHandleBehind) {
+    Prepare();
+    SetWatchdog(0xF1, 33);
+    const std::wstring path = folder->File(testsupport::kLibraryFileName);
+    wdt.reset();  // the fixture's reference would keep the module loaded
+    const auto cycle = [&path] {
+        testsupport::WdtLibrary library(path);
+        const int counter = library.Get_Counter();
+        library.Library_Release();
+        return counter;
+    };
+    const auto probe = [] {
+        HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        CloseHandle(handle);
+        return reinterpret_cast<uintptr_t>(handle);
+    };
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(33, cycle());  // whatever the loader keeps for itself
+    const uintptr_t before = probe();
+    const int kCycles = 1000;
+    int wrong = 0;
+    for (int i = 0; i < kCycles; ++i) wrong += cycle() != 33;
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(before, probe()) << "handles left open: " << (probe() - before) / 4;
+    const simboard::Counters counters = board->GetCounters();
+    EXPECT_EQ(static_cast<uint32_t>(kCycles + 10), counters.loads);
+    EXPECT_EQ(counters.loads, counters.freeLibraryUnloads);
+}

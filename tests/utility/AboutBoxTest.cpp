@@ -5,6 +5,7 @@
 #include "UtilityFixture.h"
 #include "WindowProbe.h"
 
+using namespace testsupport;
 using namespace utilitytest;
 
 namespace {

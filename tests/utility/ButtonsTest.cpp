@@ -3,6 +3,7 @@
 // And the Set buttons when text typed into the list's field leaves no selection.
 #include "UtilityFixture.h"
 
+using namespace testsupport;
 using namespace utilitytest;
 
 namespace {

@@ -2,6 +2,7 @@
 // their fixed entries and selections, and polling of counter and status.
 #include "UtilityFixture.h"
 
+using namespace testsupport;
 using namespace utilitytest;
 
 namespace {

@@ -62,8 +62,8 @@ protected:
     DWORD WaitForExit(DWORD timeoutMs = 20000) { return program->Wait(timeoutMs); }
 
     size_t TraceMark() { return static_cast<size_t>(board->GetCounters().traceTotal); }
-    std::vector<utilitytest::Session> SessionsSince(size_t mark) {
-        return utilitytest::SessionsOf(board->Trace(), program->Id(), mark);
+    std::vector<testsupport::Session> SessionsSince(size_t mark) {
+        return testsupport::SessionsOf(board->Trace(), program->Id(), mark);
     }
 
     void TearDown() override;

@@ -2,10 +2,7 @@
 
 #include "ChipModel.h"
 
-namespace utilitytest {
-
-using testsupport::In;
-using testsupport::Out;
+namespace testsupport {
 
 namespace {
 
@@ -27,7 +24,7 @@ std::vector<Session> SessionsOf(const std::vector<simboard::TraceEntry> &trace, 
     for (size_t i = from; i < trace.size(); ++i) {
         const simboard::TraceEntry &entry = trace[i];
         if (entry.process != processId) continue;
-        const testsupport::PortAccess access = {entry.direction, entry.port, entry.value};
+        const PortAccess access = {entry.direction, entry.port, entry.value};
         if (!open) {
             if (!(access == Out(chip::kIndexPort, chip::kUnlockKey))) continue;
             sessions.emplace_back();
@@ -44,6 +41,16 @@ bool WritesRegister(const Session &session) {
     for (size_t i = opening; i < session.size(); ++i)
         if (session[i].direction == simboard::Direction::Write && session[i].port == chip::kDataPort) return true;
     return false;
+}
+
+bool IsWholeOperation(const Session &session) {
+    const size_t opening = Opening().size();
+    if (session.size() < opening + 3) return false;
+    const uint8_t reg = session[opening].value;
+    const uint8_t first = session[opening + 1].value;
+    const uint8_t last = session[session.size() - 2].value;
+    return session == ReadSession(reg, first) || session == ModifySession(reg, first, last) ||
+           session == WriteSession(reg, first);
 }
 
 Session ReadSession(uint8_t reg, uint8_t value) {
@@ -69,4 +76,4 @@ Session WriteSession(uint8_t reg, uint8_t value) {
     return Closed(session);
 }
 
-}  // namespace utilitytest
+}  // namespace testsupport

@@ -10,9 +10,9 @@
 #include "PortTrace.h"
 #include "SimBoard.h"
 
-namespace utilitytest {
+namespace testsupport {
 
-typedef std::vector<testsupport::PortAccess> Session;
+typedef std::vector<PortAccess> Session;
 
 // Sequences of one process among the trace entries from position `from` on;
 // an access before the first unlock key there (a sequence cut by `from`) is skipped.
@@ -22,8 +22,12 @@ std::vector<Session> SessionsOf(const std::vector<simboard::TraceEntry> &trace, 
 // True when the sequence writes to a register (Set operations), not only reads it.
 bool WritesRegister(const Session &session);
 
+// True when the sequence is one whole register operation on the watchdog
+// device (a read, a read-modify-write or a write), with nothing cut into it.
+bool IsWholeOperation(const Session &session);
+
 Session ReadSession(uint8_t reg, uint8_t value);
 Session ModifySession(uint8_t reg, uint8_t before, uint8_t after);
 Session WriteSession(uint8_t reg, uint8_t value);
 
-}  // namespace utilitytest
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+// The three lifetime exports: make ready, release, and the version.
+#include "LibraryLock.h"
+#include "PortProvider.h"
+#include "Tarrow_WDT.h"
+
+extern "C" int __cdecl WDT_Library_Initial(void) {
+    LibraryLock threads;
+    return EnsureLibraryReady() ? 1 : 0;
+}
+
+extern "C" int __cdecl WDT_Library_Release(void) {
+    // Waits for any operation in progress: none calls into a freed provider.
+    LibraryLock threads;
+    return ReleasePortProvider();
+}
+
+extern "C" void __cdecl WDT_Get_DLL_Version(int *major, int *minor) {
+    if (!major || !minor) return;
+    *major = 1;
+    *minor = 0;
+}
