@@ -1,5 +1,8 @@
 // Binding the provider: ready, missing, driver closed, incomplete; loads and
 // unloads kept balanced; the version query needs no provider.
+#include <algorithm>
+#include <vector>
+
 #include "LibraryFixture.h"
 
 namespace {
@@ -183,7 +186,9 @@ TEST_F(LibraryTest, ProviderDependenciesComeOnlyFromTrustedFolders) {
 }
 
 // Loaded and unloaded by FreeLibrary over and over, the library leaves no
-// handle behind: the next handle a probe gets keeps its value.
+// handle behind. GetProcessHandleCount says nothing under Wine, but handles
+// take the lowest free slots: a block of probe handles reaches as high
+// before the cycles as after them only when the table did not grow.
 TEST_F(LibraryTest, LoadAndUnloadCyclesLeaveNoHandleBehind) {
     Prepare();
     SetWatchdog(0xF1, 33);
@@ -195,18 +200,25 @@ TEST_F(LibraryTest, LoadAndUnloadCyclesLeaveNoHandleBehind) {
         library.Library_Release();
         return counter;
     };
-    const auto probe = [] {
-        HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        CloseHandle(handle);
-        return reinterpret_cast<uintptr_t>(handle);
+    const auto highestProbe = [] {
+        std::vector<HANDLE> block(2000);
+        for (HANDLE &handle : block) handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        uintptr_t highest = 0;
+        for (HANDLE handle : block) {
+            highest = std::max(highest, reinterpret_cast<uintptr_t>(handle));
+            CloseHandle(handle);
+        }
+        return highest;
     };
     for (int i = 0; i < 10; ++i) ASSERT_EQ(33, cycle());  // whatever the loader keeps for itself
-    const uintptr_t before = probe();
+    ASSERT_EQ(nullptr, GetModuleHandleW(path.c_str())) << "the library stays loaded: nothing to show";
+    const uintptr_t before = highestProbe();
     const int kCycles = 1000;
     int wrong = 0;
     for (int i = 0; i < kCycles; ++i) wrong += cycle() != 33;
     EXPECT_EQ(0, wrong);
-    EXPECT_EQ(before, probe()) << "handles left open: " << (probe() - before) / 4;
+    const uintptr_t after = highestProbe();
+    EXPECT_EQ(before, after) << "handles left open: about " << (after - before) / 4;
     const simboard::Counters counters = board->GetCounters();
     EXPECT_EQ(static_cast<uint32_t>(kCycles + 10), counters.loads);
     EXPECT_EQ(counters.loads, counters.freeLibraryUnloads);

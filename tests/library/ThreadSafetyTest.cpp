@@ -124,6 +124,7 @@ TEST_F(ThreadSafetyTest, ThreadsRacingIntoTheirFirstCallLoadTheProviderOnce) {
         const simboard::Counters counters = board->GetCounters();
         EXPECT_EQ(static_cast<uint32_t>(round + 1), counters.loads) << "loaded more than once in round " << round;
         EXPECT_NE(0, wdt->Library_Release()) << "round " << round;
+        EXPECT_FALSE(ProviderLoaded()) << "a provider reference leaked in round " << round;
         allRight = allRight && counters.loads == static_cast<uint32_t>(round + 1) && !ProviderLoaded();
         ASSERT_TRUE(allRight) << "stopped after round " << round;
     }
