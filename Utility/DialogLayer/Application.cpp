@@ -1,25 +1,6 @@
 #include "Application.h"
 
-#include "ApplicationName.h"
-
 CApplication *CApplication::s_current = nullptr;
-
-namespace {
-
-std::wstring ModulePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (length == 0) return std::wstring();
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);  // truncated: a long path
-    }
-}
-
-}  // namespace
 
 CApplication::CApplication() { s_current = this; }
 
@@ -27,8 +8,8 @@ CApplication::~CApplication() {
     if (s_current == this) s_current = nullptr;
 }
 
-int CApplication::Run() {
-    m_appName = ApplicationNameFromPath(ModulePath());
+int CApplication::Run(const std::wstring &appName) {
+    m_appName = appName;
     if (!InitInstance()) return 0;
 
     MSG message;

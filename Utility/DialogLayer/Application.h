@@ -1,5 +1,5 @@
 // The program's one application object: built before the program starts,
-// it runs the startup sequence (InitInstance) and names the application.
+// it carries the application's name and runs the startup sequence (InitInstance).
 #pragma once
 
 #include <windows.h>
@@ -13,9 +13,9 @@ public:
     CApplication(const CApplication &) = delete;
     CApplication &operator=(const CApplication &) = delete;
 
-    // Names the application after the program file, then starts it. When
-    // InitInstance returns false the program ends there, with no message loop.
-    int Run();
+    // Takes the name that message boxes carry, then starts the application.
+    // When InitInstance returns false the program ends there, with no message loop.
+    int Run(const std::wstring &appName);
     virtual BOOL InitInstance() { return TRUE; }
 
     const std::wstring &AppName() const { return m_appName; }

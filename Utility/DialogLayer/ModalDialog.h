@@ -36,8 +36,7 @@ protected:
     // Default handling of the message being handled now.
     LRESULT Default();
     void EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
-    // Without a caption the box carries the application's name, as every
-    // message of this program should.
+    // Without a caption the box carries the application's name.
     int ShowMessageBox(const wchar_t *text, const wchar_t *caption = nullptr, UINT type = MB_OK);
 
     HWND m_hWnd = nullptr;
