@@ -10,9 +10,8 @@ BOOL CTarrow_WDT_UtilityApp::InitInstance() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    CApplication::InitInstance();
-    // A control container would be enabled here; plain Win32 dialogs host no
-    // embedded controls, so there is nothing to enable.
+    // The program stores no settings: this only names the key they would go
+    // under, as the start-up always has.
     SetRegistryKey(L"Local AppWizard-Generated Applications");
 
     CTarrow_WDT_UtilityDlg dlg;

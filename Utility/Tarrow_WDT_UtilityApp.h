@@ -1,8 +1,8 @@
 // The utility's application: its startup runs the main dialog and ends the
 // program when the dialog closes.
 //
-// The class library's Help command (57670, also F1) is deliberately left
-// without a handler: no help file ships, so it does nothing.
+// Help is left unhandled on purpose: no help file ships, so F1 and the usual
+// Help command (57670) do nothing.
 #pragma once
 
 #include "DialogLayer/Application.h"

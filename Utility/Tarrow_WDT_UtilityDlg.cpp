@@ -70,9 +70,11 @@ BOOL CTarrow_WDT_UtilityDlg::OnInitDialog() {
     FillList(m_comboMode, ModeListContents());
     FillList(m_comboCounter, CounterListContents());
 
+    // The values are not shown; the call binds the version export with the
+    // other eleven, so the program starts only against a complete library.
     int major = 0;
     int minor = 0;
-    WDT_Get_DLL_Version(&major, &minor);  // not shown
+    WDT_Get_DLL_Version(&major, &minor);
 
     if (WDT_Library_Initial() == 0) {
         // Without the provider the dialog stays open, unpolled, with empty fields.
