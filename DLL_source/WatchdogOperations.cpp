@@ -1,6 +1,7 @@
 // The nine register operations: rows of one table run by one sequence frame.
 #include <stdint.h>
 
+#include "ChipRegisters.h"
 #include "ConfigSpace.h"
 #include "IsaBusLock.h"
 #include "LibraryLock.h"
@@ -9,56 +10,78 @@
 
 namespace {
 
-enum class Access { Read, Modify, Write };
+using namespace ChipRegisters;
+
+// What a row does to its register's bits.
+enum class Access {
+    Read,              // returns the bits, shifted down to bit 0
+    SetBits,           // read-modify-write: the bits set
+    ClearBits,         // read-modify-write: the bits cleared
+    BitFromArgument,   // read-modify-write: set for 1, cleared for 0; other arguments refused
+    ByteFromArgument,  // plain write of the argument, 0 to 255, without reading first
+};
 
 struct RegisterOperation {
     uint8_t reg;
-    uint8_t mask;           // the bits read, or changed by Modify
+    uint8_t bits;
     Access access;
-    unsigned maxArgument;   // tested as unsigned, so negative arguments are refused
 };
 
-const RegisterOperation kGetActive      = {0x30, 0x01, Access::Read, 0};
-const RegisterOperation kSetActive      = {0x30, 0x01, Access::Modify, 1};
-const RegisterOperation kGetCountMode   = {0xF0, 0x08, Access::Read, 0};
-const RegisterOperation kSetCountMode   = {0xF0, 0x08, Access::Modify, 1};
-const RegisterOperation kGetCounter     = {0xF1, 0xFF, Access::Read, 0};
-const RegisterOperation kSetCounter     = {0xF1, 0xFF, Access::Write, 255};
-const RegisterOperation kSetTrigger     = {0xF2, 0x20, Access::Modify, 1};
-const RegisterOperation kGetStatus      = {0xF2, 0x10, Access::Read, 0};
-const RegisterOperation kSetStatusClear = {0xF2, 0x10, Access::Modify, 1};
+const RegisterOperation kGetActive      = {kActivationRegister, kDeviceActiveBit, Access::Read};
+const RegisterOperation kSetActive      = {kActivationRegister, kDeviceActiveBit, Access::BitFromArgument};
+const RegisterOperation kGetCountMode   = {kModeRegister, kMinuteUnitBit, Access::Read};
+const RegisterOperation kSetCountMode   = {kModeRegister, kMinuteUnitBit, Access::BitFromArgument};
+const RegisterOperation kGetCounter     = {kCounterRegister, 0xFF, Access::Read};
+const RegisterOperation kSetCounter     = {kCounterRegister, 0xFF, Access::ByteFromArgument};
+const RegisterOperation kSetTrigger     = {kControlStatusRegister, kForceTimeoutBit, Access::SetBits};
+const RegisterOperation kGetStatus      = {kControlStatusRegister, kTimeoutStatusBit, Access::Read};
+const RegisterOperation kSetStatusClear = {kControlStatusRegister, kTimeoutStatusBit, Access::ClearBits};
+
+// The largest argument a row takes; tested as unsigned, so negative ones are refused.
+unsigned MaxArgument(Access access) {
+    switch (access) {
+    case Access::BitFromArgument: return 1;
+    case Access::ByteFromArgument: return 255;
+    default: return 0;  // rows without an argument get 0 from their export
+    }
+}
 
 // The masked bits shifted down to bit 0. Only the byte's own bits count: a
 // provider that sign-extends 0xFF must not turn the counter 255 into -1.
-int FieldValue(int byte, uint8_t mask) {
-    const int lowestBit = mask & -mask;
-    return (byte & mask) / lowestBit;
+int FieldValue(int byte, uint8_t bits) {
+    const int lowestBit = bits & -bits;
+    return (byte & bits) / lowestBit;
+}
+
+uint8_t Modified(uint8_t old, uint8_t bits, bool set) {
+    return set ? static_cast<uint8_t>(old | bits) : static_cast<uint8_t>(old & ~bits);
 }
 
 int Execute(const RegisterOperation &op, int argument) {
     LibraryLock threads;
     if (!EnsureLibraryReady()) return WDT_ERROR_NOT_READY;
-    if (static_cast<unsigned>(argument) > op.maxArgument) return WDT_ERROR_OUT_OF_RANGE;
+    if (static_cast<unsigned>(argument) > MaxArgument(op.access)) return WDT_ERROR_OUT_OF_RANGE;
 
     IsaBusLock bus;
     // Unlocked, our index writes could land inside another program's open
     // sequence, in another device's registers: leave the chip alone.
     if (!bus.Held()) return WDT_ERROR_NOT_READY;
     ConfigSpace::Enter();
-    ConfigSpace::SelectDevice(ConfigSpace::kWatchdogDevice);
+    ConfigSpace::SelectDevice(kWatchdogDevice);
     int result = WDT_SUCCESS;
     switch (op.access) {
     case Access::Read:
-        result = FieldValue(ConfigSpace::Read(op.reg), op.mask);
+        result = FieldValue(ConfigSpace::Read(op.reg), op.bits);
         break;
-    case Access::Modify: {
+    case Access::SetBits:
+    case Access::ClearBits:
+    case Access::BitFromArgument: {
+        const bool set = op.access == Access::SetBits || (op.access == Access::BitFromArgument && argument == 1);
         const uint8_t old = static_cast<uint8_t>(ConfigSpace::Read(op.reg));
-        const uint8_t updated = argument ? static_cast<uint8_t>(old | op.mask)
-                                         : static_cast<uint8_t>(old & ~op.mask);
-        ConfigSpace::Write(op.reg, updated);
+        ConfigSpace::Write(op.reg, Modified(old, op.bits, set));
         break;
     }
-    case Access::Write:
+    case Access::ByteFromArgument:
         ConfigSpace::Write(op.reg, static_cast<uint8_t>(argument));
         break;
     }
@@ -75,7 +98,7 @@ int __cdecl WDT_Get_Count_Mode(void) { return Execute(kGetCountMode, 0); }
 int __cdecl WDT_Set_Count_Mode(int mode) { return Execute(kSetCountMode, mode); }
 int __cdecl WDT_Get_Counter(void) { return Execute(kGetCounter, 0); }
 int __cdecl WDT_Set_Counter(int counter) { return Execute(kSetCounter, counter); }
-int __cdecl WDT_Set_Trigger(void) { return Execute(kSetTrigger, 1); }
+int __cdecl WDT_Set_Trigger(void) { return Execute(kSetTrigger, 0); }
 int __cdecl WDT_Get_Status(void) { return Execute(kGetStatus, 0); }
 int __cdecl WDT_Set_Status_Clear(void) { return Execute(kSetStatusClear, 0); }
 }
