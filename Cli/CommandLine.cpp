@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "QuotedArgument.h"
+#include "WholeNumber.h"
 
 namespace cli {
 
@@ -45,14 +46,11 @@ ParseResult Unexpected(const std::string &arg, const std::string &after, const s
 // Decimal counter with an optional minus sign, so that "-1" is reported as
 // out of range rather than as garbage. Long numbers saturate.
 bool ParseCounter(const std::string &text, long long &value) {
-    size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
-    if (start == text.size()) return false;
-    long long magnitude = 0;
-    for (size_t i = start; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        if (magnitude < 1000000) magnitude = magnitude * 10 + (text[i] - '0');
-    }
-    value = start ? -magnitude : magnitude;
+    const bool negative = !text.empty() && text[0] == '-';
+    unsigned long long magnitude = 0;
+    if (!numbers::ParseDecimal(text.substr(negative ? 1 : 0), magnitude)) return false;
+    const long long amount = static_cast<long long>(magnitude);
+    value = negative ? -amount : amount;
     return true;
 }
 

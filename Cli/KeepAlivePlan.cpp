@@ -10,7 +10,7 @@ const char kTimeoutAccepted[] =
 
 bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
     unsigned long long seconds = 0;
-    if (!ParseDuration(timeoutText, seconds)) {
+    if (!numbers::ParseDurationSeconds(timeoutText, seconds)) {
         error = "--timeout " + Quoted(timeoutText) + " is not a duration; " + kTimeoutAccepted;
         return false;
     }
@@ -56,7 +56,7 @@ bool ChooseInterval(const std::string &intervalText, KeepAlivePlan &plan, std::s
     }
 
     unsigned long long seconds = 0;
-    if (!ParseDuration(intervalText, seconds)) {
+    if (!numbers::ParseDurationSeconds(intervalText, seconds)) {
         error = "--interval " + Quoted(intervalText) + " is not a duration; " + accepted;
         return false;
     }

@@ -1,12 +1,13 @@
 // Console tool for the simulated board: look at the chip and change it while
 // programs run on it. The board is the one TARROW_SIMBOARD_STATE names.
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
+#include "Duration.h"
 #include "SimBoard.h"
+#include "WholeNumber.h"
 
 namespace {
 
@@ -19,24 +20,15 @@ const char kUsage[] =
     "  driver open|closed       what IsInpOutDriverOpen answers\n"
     "  sign-extend on|off       Inp32 hands back sign-extended bytes\n"
     "  clock real|manual        let time run, or move it only by 'advance'\n"
-    "  advance TIME             manual time: 500 (ms), 10s, 2m\n"
+    "  advance TIME             manual time: 10 (s), 10s, 2m, 500ms\n"
     "  reset                    a fresh board: power-on chip, driver open, real time\n"
     "The board lives in the file named by TARROW_SIMBOARD_STATE (default: temp folder).\n";
 
+// Decimal or 0x hex, at most `limit`.
 bool ParseNumber(const char *text, unsigned long limit, unsigned long &value) {
-    char *end = nullptr;
-    value = strtoul(text, &end, 0);
-    return *text && *end == '\0' && text[0] != '-' && value <= limit;
-}
-
-bool ParseDuration(const char *text, uint64_t &ms) {
-    char *end = nullptr;
-    const unsigned long long amount = strtoull(text, &end, 10);
-    if (end == text || text[0] == '-') return false;
-    if (strcmp(end, "") == 0 || strcmp(end, "ms") == 0) ms = amount;
-    else if (strcmp(end, "s") == 0) ms = amount * 1000ull;
-    else if (strcmp(end, "m") == 0) ms = amount * 60000ull;
-    else return false;
+    unsigned long long number = 0;
+    if (!numbers::ParseDecimalOrHex(text, number) || number > limit) return false;
+    value = static_cast<unsigned long>(number);
     return true;
 }
 
@@ -125,8 +117,9 @@ int main(int argc, char **argv) {
         if (!ParseSwitch(argv[2], "manual", "real", manual)) return Fail("clock takes real or manual");
         board.SetManualClock(manual);
     } else if (command == "advance" && argc == 3) {
-        uint64_t ms = 0;
-        if (!ParseDuration(argv[2], ms)) return Fail("advance takes a time such as 500, 10s or 2m");
+        unsigned long long ms = 0;
+        if (!numbers::ParseDurationMilliseconds(argv[2], ms))
+            return Fail("advance takes a time such as 10 (seconds), 10s, 2m or 500ms");
         if (!board.ManualClock()) return Fail("advance needs the manual clock (clock manual)");
         board.Advance(ms);
         Show(board);

@@ -1,6 +1,7 @@
-// One duration text from fuzz input, read the three ways the tool reads it:
-// as a duration, as a keep-alive timeout and as a refresh interval. Checks
-// the grammar, the value, and the rounding the keep-alive plan promises.
+// One duration text from fuzz input, read the ways the programs read it: as
+// a duration in seconds and in milliseconds, as a keep-alive timeout and as
+// a refresh interval. Checks the grammar, the value, and the rounding the
+// keep-alive plan promises.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -36,6 +37,21 @@ bool WellFormed(const std::string &text, unsigned long long &exact) {
     return true;
 }
 
+// The milliseconds form: the same numbers and units, plus "ms".
+void CheckMilliseconds(const std::string &text, bool parsed, unsigned long long seconds) {
+    unsigned long long milliseconds = 0;
+    const bool read = numbers::ParseDurationMilliseconds(text, milliseconds);
+    const size_t digits = text.find_first_not_of("0123456789");
+    const bool msForm = digits != 0 && digits != std::string::npos && text.substr(digits) == "ms";
+    FUZZ_CHECK(read == (parsed || msForm));
+    if (parsed) FUZZ_CHECK(milliseconds == seconds * 1000);
+    if (msForm) {
+        unsigned long long amount = 0;
+        FUZZ_CHECK(numbers::ParseDurationSeconds(text.substr(0, digits), amount));
+        FUZZ_CHECK(milliseconds == amount);
+    }
+}
+
 void CheckInterval(const std::string &text, bool parsed, unsigned long long seconds, unsigned timeout) {
     cli::KeepAlivePlan plan = {};
     plan.requestedSeconds = timeout;
@@ -54,12 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     unsigned long long exact = 0;
     const bool wellFormed = WellFormed(text, exact);
     unsigned long long seconds = 0;
-    const bool parsed = cli::ParseDuration(text, seconds);
+    const bool parsed = numbers::ParseDurationSeconds(text, seconds);
     FUZZ_CHECK(parsed == wellFormed);
     if (parsed) {
         if (exact <= kLongest) FUZZ_CHECK(seconds == exact);
         else FUZZ_CHECK(seconds > kLongest);
     }
+    CheckMilliseconds(text, parsed, seconds);
 
     // As a timeout: 1 s to 255 minutes accepted, and the plan keeps its promises.
     cli::KeepAlivePlan plan = {};

@@ -11,7 +11,7 @@ cd "$root"
 
 seconds=${TARROW_FUZZ_SECONDS:-60}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-targets=(command_line duration)
+targets=(command_line duration number)
 
 pids=()
 for target in "${targets[@]}"; do

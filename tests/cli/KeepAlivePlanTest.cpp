@@ -2,39 +2,9 @@
 // rounded up so that the watchdog never fires before the requested time.
 #include <gtest/gtest.h>
 
-#include "Duration.h"
 #include "KeepAlivePlan.h"
 
 namespace {
-
-struct DurationCase {
-    const char *text;
-    bool ok;
-    unsigned long long seconds;
-};
-
-TEST(Duration, SecondsOrMinutes) {
-    const DurationCase cases[] = {
-        {"90", true, 90},     {"90s", true, 90},  {"5m", true, 300}, {"0", true, 0},
-        {"0090", true, 90},   {"", false, 0},     {"s", false, 0},   {"m", false, 0},
-        {"5 m", false, 0},    {" 5", false, 0},   {"5ms", false, 0}, {"5M", false, 0},
-        {"1.5m", false, 0},   {"+5", false, 0},   {"-5", false, 0},  {"0x10", false, 0},
-    };
-    for (const DurationCase &c : cases) {
-        SCOPED_TRACE(c.text);
-        unsigned long long seconds = 12345;
-        EXPECT_EQ(c.ok, cli::ParseDuration(c.text, seconds));
-        if (c.ok) EXPECT_EQ(c.seconds, seconds);
-    }
-}
-
-TEST(Duration, HugeValuesStayHugeInsteadOfWrapping) {
-    unsigned long long seconds = 0;
-    ASSERT_TRUE(cli::ParseDuration("18446744073709551617", seconds));  // 2^64 + 1
-    EXPECT_GT(seconds, 255ull * 60);
-    ASSERT_TRUE(cli::ParseDuration("99999999999999999999m", seconds));
-    EXPECT_GT(seconds, 255ull * 60);
-}
 
 struct CountCase {
     const char *timeout;

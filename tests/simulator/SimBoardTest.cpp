@@ -134,3 +134,29 @@ TEST_F(SimBoardTest, ToolShowsAndChangesTheBoard) {
     }
     EXPECT_EQ(20, board.Register(8, 0xF1));
 }
+
+// The tool's durations read as the command-line tool's: a bare number is
+// seconds; s, m and ms suffixes.
+TEST_F(SimBoardTest, ToolAdvancesInTheCommandLineToolsUnits) {
+    const std::wstring tool = L"\"" + testsupport::BinFolder() + L"SimBoard_Tool.exe\" ";
+    board.SetManualClock(true);
+    board.SetRegister(8, 0xF1, 200);
+    board.SetRegister(8, 0x30, 1);
+    const struct {
+        const wchar_t *arguments;
+        int counter;  // after the step, counting seconds
+    } steps[] = {
+        {L"advance 10", 190},    {L"advance 10s", 180},  {L"advance 1m", 120},
+        {L"advance 1500ms", 119}, {L"advance 500ms", 118}, {L"advance 0", 118},
+    };
+    for (const auto &step : steps) {
+        testsupport::ChildProcess advance(tool + step.arguments);
+        EXPECT_EQ(0u, advance.Wait()) << step.arguments;
+        EXPECT_EQ(step.counter, board.Register(8, 0xF1)) << step.arguments;
+    }
+    for (const wchar_t *arguments : {L"advance 5MS", L"advance 1.5s", L"advance -1", L"advance 10sec", L"advance"}) {
+        testsupport::ChildProcess bad(tool + arguments);
+        EXPECT_EQ(2u, bad.Wait()) << arguments;
+    }
+    EXPECT_EQ(118, board.Register(8, 0xF1));
+}
