@@ -17,12 +17,11 @@
 #include "ChildProcess.h"
 #include "RemoteDialog.h"
 #include "SimBoard.h"
+#include "resource.h"  // the utility's control identifiers
 
 using namespace utilitytest;
 
 namespace {
-
-const int kEditCounter = 1002;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -98,7 +97,7 @@ double StartToFirstCounter(testsupport::CaseFolder &folder, std::unique_ptr<test
     HWND dialog = nullptr;
     const bool ok = WaitUntil([&] {
         if (!dialog) dialog = FindMainDialog(program->Id());
-        return dialog && !ControlText(dialog, kEditCounter).empty();
+        return dialog && !ControlText(dialog, IDC_EDIT_COUNTER).empty();
     }, 60000);
     QueryPerformanceCounter(&shown);
     return ok ? Milliseconds(start, shown) : -1;

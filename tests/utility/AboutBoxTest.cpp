@@ -10,7 +10,6 @@ using namespace utilitytest;
 
 namespace {
 
-const UINT kAboutCommand = 16;
 const wchar_t kAboutCaption[] = L"About Tarrow_WDT_Utility";
 
 class AboutBoxTest : public UtilityTest {
@@ -18,7 +17,7 @@ protected:
     HWND FindAboutBox() { return FindVisibleWindow(program->Id(), L"#32770", kAboutCaption); }
 
     // Posted, not sent: the box is modal, so the handler returns only once it has closed.
-    HWND OpenAboutBox(HWND dialog, UINT command = kAboutCommand) {
+    HWND OpenAboutBox(HWND dialog, UINT command = IDM_ABOUTBOX) {
         PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
         HWND about = nullptr;
         WaitUntil([&] { return (about = FindAboutBox()) != nullptr; }, 10000);
@@ -94,7 +93,7 @@ TEST_P(AboutBoxCloseTest, ClosesWhilePollingGoesOn) {
     ASSERT_TRUE(about);
 
     board->Advance(5000);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"95")) << "no polling behind the About box";
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"95")) << "no polling behind the About box";
     EXPECT_FALSE(IsWindowEnabled(dialog));
 
     GetParam().close(about);
@@ -103,11 +102,11 @@ TEST_P(AboutBoxCloseTest, ClosesWhilePollingGoesOn) {
     EXPECT_EQ(program->Wait(0), static_cast<DWORD>(STILL_ACTIVE)) << "closing the About box ended the program";
 
     board->Advance(5000);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"90")) << "no polling after the About box";
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"90")) << "no polling after the About box";
     // The box itself changes nothing on the chip, and the buttons work again.
     ExpectNoWritesSince(mark);
-    ClickButton(dialog, kButtonClearStatus);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), L"Clear Status Success.");
+    ClickButton(dialog, IDC_BUTTON_CLEAR_STATUS);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"Clear Status Success.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, AboutBoxCloseTest, ::testing::ValuesIn(kAboutCloses),
@@ -124,9 +123,9 @@ struct SystemCommand {
 std::ostream &operator<<(std::ostream &os, const SystemCommand &c) { return os << c.name; }
 
 const SystemCommand kCommands[] = {
-    {"About", kAboutCommand, true},
+    {"About", IDM_ABOUTBOX, true},
     // The system keeps its own information in the low four bits.
-    {"AboutWithSystemBits", kAboutCommand | 0x3, true},
+    {"AboutWithSystemBits", IDM_ABOUTBOX | 0x3, true},
     {"NeighbouringCommand", 0x30, false},
 };
 
@@ -148,7 +147,7 @@ TEST_P(AboutCommandTest, OnlyTheAboutCommandOpensTheBox) {
             EXPECT_TRUE(window == dialog || !IsWindowVisible(window)) << "a window appeared";
         EXPECT_TRUE(IsWindowEnabled(dialog));
         board->Advance(5000);
-        EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"95"));
+        EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"95"));
     }
     EXPECT_EQ(program->Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 }

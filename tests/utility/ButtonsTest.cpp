@@ -28,24 +28,24 @@ std::ostream &operator<<(std::ostream &os, const ButtonCase &c) { return os << c
 
 const ButtonCase kButtons[] = {
     // The starting selection "Active" writes 1 at once, whatever the chip holds.
-    {"SetActiveAsStarted", 0x30, 0x00, 0, 0, kButtonSetActive, L"Set Active Success.",
-     ModifySession(0x30, 0x00, 0x01), true, 0x01, kEditActive, L"Inactive", L"Active"},
-    {"SetInactive", 0x30, 0x81, kComboActive, 0, kButtonSetActive, L"Set Active Success.",
-     ModifySession(0x30, 0x81, 0x80), true, 0x80, kEditActive, L"Active", L"Inactive"},
-    {"SetMinute", 0xF0, 0x40, kComboMode, 1, kButtonSetMode, L"Set Mode Success.",
-     ModifySession(0xF0, 0x40, 0x48), true, 0x48, kEditMode, L"Second", L"Minute"},
-    {"SetSecond", 0xF0, 0x0C, kComboMode, 0, kButtonSetMode, L"Set Mode Success.",
-     ModifySession(0xF0, 0x0C, 0x04), true, 0x04, kEditMode, L"Minute", L"Second"},
-    {"SetCounterAsStarted", 0xF1, 5, 0, 0, kButtonSetCounter, L"Set Counter Success.",
-     WriteSession(0xF1, 3), false, 3, kEditCounter, L"5", L"3"},
-    {"SetCounter255", 0xF1, 5, kComboCounter, 255, kButtonSetCounter, L"Set Counter Success.",
-     WriteSession(0xF1, 255), false, 255, kEditCounter, L"5", L"255"},
-    {"SetCounterDisable", 0xF1, 30, kComboCounter, 0, kButtonSetCounter, L"Set Counter Success.",
-     WriteSession(0xF1, 0), false, 0, kEditCounter, L"30", L"0 (Disable)"},
-    {"ClearStatus", 0xF2, 0x10, 0, 0, kButtonClearStatus, L"Clear Status Success.",
-     ModifySession(0xF2, 0x10, 0x00), false, 0x00, kEditStatus, L"Time-out", L"Running"},
-    {"Trigger", 0xF2, 0x00, 0, 0, kButtonTrigger, L"Trigger Success.",
-     ModifySession(0xF2, 0x00, 0x20), false, 0x10, kEditStatus, L"Running", L"Time-out"},
+    {"SetActiveAsStarted", 0x30, 0x00, 0, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
+     ModifySession(0x30, 0x00, 0x01), true, 0x01, IDC_EDIT_ACTIVE, L"Inactive", L"Active"},
+    {"SetInactive", 0x30, 0x81, IDC_COMBO_ACTIVE, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
+     ModifySession(0x30, 0x81, 0x80), true, 0x80, IDC_EDIT_ACTIVE, L"Active", L"Inactive"},
+    {"SetMinute", 0xF0, 0x40, IDC_COMBO_MODE, 1, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
+     ModifySession(0xF0, 0x40, 0x48), true, 0x48, IDC_EDIT_MODE, L"Second", L"Minute"},
+    {"SetSecond", 0xF0, 0x0C, IDC_COMBO_MODE, 0, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
+     ModifySession(0xF0, 0x0C, 0x04), true, 0x04, IDC_EDIT_MODE, L"Minute", L"Second"},
+    {"SetCounterAsStarted", 0xF1, 5, 0, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
+     WriteSession(0xF1, 3), false, 3, IDC_EDIT_COUNTER, L"5", L"3"},
+    {"SetCounter255", 0xF1, 5, IDC_COMBO_COUNTER, 255, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
+     WriteSession(0xF1, 255), false, 255, IDC_EDIT_COUNTER, L"5", L"255"},
+    {"SetCounterDisable", 0xF1, 30, IDC_COMBO_COUNTER, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
+     WriteSession(0xF1, 0), false, 0, IDC_EDIT_COUNTER, L"30", L"0 (Disable)"},
+    {"ClearStatus", 0xF2, 0x10, 0, 0, IDC_BUTTON_CLEAR_STATUS, L"Clear Status Success.",
+     ModifySession(0xF2, 0x10, 0x00), false, 0x00, IDC_EDIT_STATUS, L"Time-out", L"Running"},
+    {"Trigger", 0xF2, 0x00, 0, 0, IDC_BUTTON_TRIGGER, L"Trigger Success.",
+     ModifySession(0xF2, 0x00, 0x20), false, 0x10, IDC_EDIT_STATUS, L"Running", L"Time-out"},
 };
 
 class ButtonTest : public UtilityTest, public ::testing::WithParamInterface<ButtonCase> {};
@@ -67,7 +67,7 @@ TEST_P(ButtonTest, ShowsItsMessageChangesTheChipAndTheRow) {
 
     const size_t mark = TraceMark();
     ClickButton(dialog, c.button);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), c.message);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
     if (c.readBack) EXPECT_EQ(ControlText(dialog, c.field), c.fieldAfter);
 
     const std::vector<Session> sessions = SessionsSince(mark);
@@ -87,7 +87,7 @@ TEST_P(ButtonTest, ShowsItsMessageChangesTheChipAndTheRow) {
     const size_t afterwards = TraceMark();
     ASSERT_TRUE(WaitUntil([&] { return SessionsSince(afterwards).size() >= 4; }));
     EXPECT_EQ(ControlText(dialog, c.field), c.fieldAfter);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), c.message);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
@@ -100,10 +100,10 @@ TEST_F(UtilityTest, TriggerFiresTheWatchdogOnce) {
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
-    ClickButton(dialog, kButtonTrigger);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), L"Trigger Success.");
+    ClickButton(dialog, IDC_BUTTON_TRIGGER);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"Trigger Success.");
     EXPECT_EQ(board->GetCounters().resets, 1u);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"0 (Disable)")) << ControlText(dialog, kEditCounter);
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"0 (Disable)")) << ControlText(dialog, IDC_EDIT_COUNTER);
 }
 
 namespace {
@@ -122,9 +122,12 @@ std::ostream &operator<<(std::ostream &os, const TypedCase &c) { return os << c.
 
 // Typed text is no selection even where it spells an entry.
 const TypedCase kTyped[] = {
-    {"Active", kComboActive, L"Active", kButtonSetActive, L"Set Active Failed!!!", kEditActive, L"Inactive"},
-    {"Mode", kComboMode, L"2", kButtonSetMode, L"Set Mode Failed!!!", kEditMode, L"Second"},
-    {"Counter", kComboCounter, L"12", kButtonSetCounter, L"Set Counter Failed!!!", kEditCounter, L"40"},
+    {"Active", IDC_COMBO_ACTIVE, L"Active", IDC_BUTTON_SET_ACTIVE, L"Set Active Failed!!!",
+     IDC_EDIT_ACTIVE, L"Inactive"},
+    {"Mode", IDC_COMBO_MODE, L"2", IDC_BUTTON_SET_MODE, L"Set Mode Failed!!!",
+     IDC_EDIT_MODE, L"Second"},
+    {"Counter", IDC_COMBO_COUNTER, L"12", IDC_BUTTON_SET_COUNTER, L"Set Counter Failed!!!",
+     IDC_EDIT_COUNTER, L"40"},
 };
 
 class TypedSelectionTest : public UtilityTest, public ::testing::WithParamInterface<TypedCase> {};
@@ -148,7 +151,7 @@ TEST_P(TypedSelectionTest, SetFailsAndLeavesTheChipAndTheRowAsTheyWere) {
 
     const size_t mark = TraceMark();
     ClickButton(dialog, c.button);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), c.message);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
     EXPECT_EQ(ControlText(dialog, c.field), c.fieldShown);
     for (const Session &session : SessionsSince(mark)) EXPECT_FALSE(WritesRegister(session));
     EXPECT_EQ(Watchdog(0x30), 0x00);

@@ -16,9 +16,9 @@ struct ButtonFailure {
 };
 
 const ButtonFailure kFailures[] = {
-    {kButtonSetActive, L"Set Active Failed!!!"},  {kButtonSetMode, L"Set Mode Failed!!!"},
-    {kButtonSetCounter, L"Set Counter Failed!!!"}, {kButtonClearStatus, L"Clear Status Failed!!!"},
-    {kButtonTrigger, L"Trigger Failed!!!"},
+    {IDC_BUTTON_SET_ACTIVE, L"Set Active Failed!!!"},  {IDC_BUTTON_SET_MODE, L"Set Mode Failed!!!"},
+    {IDC_BUTTON_SET_COUNTER, L"Set Counter Failed!!!"}, {IDC_BUTTON_CLEAR_STATUS, L"Clear Status Failed!!!"},
+    {IDC_BUTTON_TRIGGER, L"Trigger Failed!!!"},
 };
 
 struct ProgramName {
@@ -63,20 +63,20 @@ TEST_P(NoProviderTest, MessageBoxThenUnpolledDialogWhoseButtonsFail) {
     ASSERT_TRUE(dialog) << "no message box captioned as the program, or no dialog after it";
     EXPECT_EQ(FindMessageBox(program->Id()), nullptr) << "a second message box";
 
-    EXPECT_EQ(ComboEntries(dialog, kComboActive).size(), 2u);
-    EXPECT_EQ(ComboEntries(dialog, kComboMode).size(), 2u);
-    EXPECT_EQ(ComboEntries(dialog, kComboCounter).size(), 256u);
+    EXPECT_EQ(ComboEntries(dialog, IDC_COMBO_ACTIVE).size(), 2u);
+    EXPECT_EQ(ComboEntries(dialog, IDC_COMBO_MODE).size(), 2u);
+    EXPECT_EQ(ComboEntries(dialog, IDC_COMBO_COUNTER).size(), 256u);
     Sleep(kQuietMs);
-    for (int field : {kEditActive, kEditMode, kEditCounter, kEditStatus, kEditMessage})
+    for (int field : {IDC_EDIT_ACTIVE, IDC_EDIT_MODE, IDC_EDIT_COUNTER, IDC_EDIT_STATUS, IDC_EDIT_MESSAGE})
         EXPECT_EQ(ControlText(dialog, field), L"") << "field " << field;
 
     for (const ButtonFailure &failure : kFailures) {
         ClickButton(dialog, failure.button);
-        EXPECT_EQ(ControlText(dialog, kEditMessage), failure.message);
+        EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), failure.message);
     }
     // A failed Set leaves its row as it was.
-    EXPECT_EQ(ControlText(dialog, kEditActive), L"");
-    EXPECT_EQ(ControlText(dialog, kEditMode), L"");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_ACTIVE), L"");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MODE), L"");
     EXPECT_EQ(FindMessageBox(program->Id()), nullptr);
     EXPECT_EQ(board->GetCounters().traceTotal, 0u);
 }
@@ -99,21 +99,21 @@ TEST_F(UtilityTest, DriverClosedAtStartNeverPollsEvenAfterALaterSuccess) {
     const uint32_t loads = board->GetCounters().loads;
     Sleep(kQuietMs);
     EXPECT_EQ(board->GetCounters().loads, loads) << "something retried the library without a click";
-    EXPECT_EQ(ControlText(dialog, kEditCounter), L"");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_COUNTER), L"");
 
-    ClickButton(dialog, kButtonSetCounter);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), L"Set Counter Failed!!!");
+    ClickButton(dialog, IDC_BUTTON_SET_COUNTER);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"Set Counter Failed!!!");
 
     board->SetDriverOpen(true);
-    ClickButton(dialog, kButtonSetCounter);  // the library becomes ready on this click
-    EXPECT_EQ(ControlText(dialog, kEditMessage), L"Set Counter Success.");
+    ClickButton(dialog, IDC_BUTTON_SET_COUNTER);  // the library becomes ready on this click
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"Set Counter Success.");
     EXPECT_EQ(Watchdog(0xF1), 3);
     const size_t mark = TraceMark();
     Sleep(kQuietMs);
     EXPECT_EQ(TraceMark(), mark) << "a later success started polling";
-    EXPECT_EQ(ControlText(dialog, kEditCounter), L"");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_COUNTER), L"");
 
-    PressKey(dialog, kEditActive, VK_ESCAPE);
+    PressKey(dialog, IDC_EDIT_ACTIVE, VK_ESCAPE);
     EXPECT_EQ(WaitForExit(), 0u);
     const simboard::Counters counters = board->GetCounters();
     EXPECT_EQ(counters.freeLibraryUnloads, counters.loads);

@@ -121,7 +121,9 @@ struct ExpectedControl {
     short x, y, cx, cy;
 };
 
-// In this order, which is also the tab order.
+// In this order, which is also the tab order. The identifiers are written
+// out rather than taken from resource.h: this is the one check that the
+// numbers themselves stay as they are.
 const ExpectedControl kControls[] = {
     {kStatic, -1, L"Active :", 13, 10, 26, 8},   {kStatic, -1, L"Mode :", 17, 28, 23, 8},
     {kStatic, -1, L"Counter :", 7, 47, 32, 8},   {kStatic, -1, L"Status :", 13, 65, 26, 8},

@@ -15,10 +15,10 @@ struct CloseCase {
 std::ostream &operator<<(std::ostream &os, const CloseCase &c) { return os << c.name; }
 
 const CloseCase kCloses[] = {
-    {"EscapeKey", [](HWND dialog) { PressKey(dialog, kEditActive, VK_ESCAPE); }},
-    {"EnterInDisplayField", [](HWND dialog) { PressKey(dialog, kEditCounter, VK_RETURN); }},
-    {"EnterInMessageLine", [](HWND dialog) { PressKey(dialog, kEditMessage, VK_RETURN); }},
-    {"EnterInListField", [](HWND dialog) { PressKey(dialog, kComboCounter, VK_RETURN); }},
+    {"EscapeKey", [](HWND dialog) { PressKey(dialog, IDC_EDIT_ACTIVE, VK_ESCAPE); }},
+    {"EnterInDisplayField", [](HWND dialog) { PressKey(dialog, IDC_EDIT_COUNTER, VK_RETURN); }},
+    {"EnterInMessageLine", [](HWND dialog) { PressKey(dialog, IDC_EDIT_MESSAGE, VK_RETURN); }},
+    {"EnterInListField", [](HWND dialog) { PressKey(dialog, IDC_COMBO_COUNTER, VK_RETURN); }},
     {"CloseBox", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
 };
 
@@ -49,8 +49,8 @@ TEST_F(UtilityTest, EnterOnAPushButtonClicksItInsteadOfClosing) {
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
-    PressKey(dialog, kButtonClearStatus, VK_RETURN);
-    EXPECT_TRUE(WaitForText(dialog, kEditMessage, L"Clear Status Success."));
+    PressKey(dialog, IDC_BUTTON_CLEAR_STATUS, VK_RETURN);
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_MESSAGE, L"Clear Status Success."));
     EXPECT_EQ(program->Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 }
 
@@ -61,7 +61,7 @@ TEST_F(UtilityTest, HelpDoesNothing) {
     ASSERT_TRUE(dialog);
 
     const UINT kHelpCommand = 57670;
-    PressKey(dialog, kEditActive, VK_F1);
+    PressKey(dialog, IDC_EDIT_ACTIVE, VK_F1);
     PostMessageW(dialog, WM_COMMAND, kHelpCommand, 0);
     Sleep(1000);
 
@@ -69,6 +69,6 @@ TEST_F(UtilityTest, HelpDoesNothing) {
         EXPECT_TRUE(window == dialog || !IsWindowVisible(window)) << "a window appeared";
     EXPECT_TRUE(IsWindowEnabled(dialog));
     EXPECT_EQ(program->Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-    ClickButton(dialog, kButtonSetCounter);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), L"Set Counter Success.");
+    ClickButton(dialog, IDC_BUTTON_SET_COUNTER);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"Set Counter Success.");
 }

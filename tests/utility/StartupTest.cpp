@@ -38,11 +38,11 @@ TEST_P(StartupTest, ShowsActiveAndModeAsReadThenPollsCounterAndStatus) {
 
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(ControlText(dialog, kEditActive), preset.active);
-    EXPECT_EQ(ControlText(dialog, kEditMode), preset.mode);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"42")) << ControlText(dialog, kEditCounter);
-    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Running")) << ControlText(dialog, kEditStatus);
-    EXPECT_EQ(ControlText(dialog, kEditMessage), L"");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_ACTIVE), preset.active);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MODE), preset.mode);
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"42")) << ControlText(dialog, IDC_EDIT_COUNTER);
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_STATUS, L"Running")) << ControlText(dialog, IDC_EDIT_STATUS);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"");
 
     // Initialisation reads Active, then Mode; each tick then reads counter and status.
     const std::vector<Session> sessions = SessionsSince(0);
@@ -66,23 +66,23 @@ TEST_F(UtilityTest, ListsHoldFixedEntriesAndSelectionsWhateverTheChipHolds) {
     HWND dialog = WaitForDialog();
     ASSERT_TRUE(dialog);
 
-    EXPECT_EQ(ComboEntries(dialog, kComboActive), (std::vector<std::wstring>{L"Inactive", L"Active"}));
-    EXPECT_EQ(ComboSelection(dialog, kComboActive), 1);
-    EXPECT_EQ(ControlText(dialog, kComboActive), L"Active");
+    EXPECT_EQ(ComboEntries(dialog, IDC_COMBO_ACTIVE), (std::vector<std::wstring>{L"Inactive", L"Active"}));
+    EXPECT_EQ(ComboSelection(dialog, IDC_COMBO_ACTIVE), 1);
+    EXPECT_EQ(ControlText(dialog, IDC_COMBO_ACTIVE), L"Active");
 
-    EXPECT_EQ(ComboEntries(dialog, kComboMode), (std::vector<std::wstring>{L"Second", L"Minute"}));
-    EXPECT_EQ(ComboSelection(dialog, kComboMode), 0);
-    EXPECT_EQ(ControlText(dialog, kComboMode), L"Second");
+    EXPECT_EQ(ComboEntries(dialog, IDC_COMBO_MODE), (std::vector<std::wstring>{L"Second", L"Minute"}));
+    EXPECT_EQ(ComboSelection(dialog, IDC_COMBO_MODE), 0);
+    EXPECT_EQ(ControlText(dialog, IDC_COMBO_MODE), L"Second");
 
-    const std::vector<std::wstring> counter = ComboEntries(dialog, kComboCounter);
+    const std::vector<std::wstring> counter = ComboEntries(dialog, IDC_COMBO_COUNTER);
     ASSERT_EQ(counter.size(), 256u);
     EXPECT_EQ(counter[0], L"Disable");
     for (int i = 1; i <= 255; ++i) EXPECT_EQ(counter[i], std::to_wstring(i)) << "entry " << i;
-    EXPECT_EQ(ComboSelection(dialog, kComboCounter), 3);
-    EXPECT_EQ(ControlText(dialog, kComboCounter), L"3");
+    EXPECT_EQ(ComboSelection(dialog, IDC_COMBO_COUNTER), 3);
+    EXPECT_EQ(ControlText(dialog, IDC_COMBO_COUNTER), L"3");
 
-    EXPECT_EQ(ControlText(dialog, kEditActive), L"Inactive");
-    EXPECT_EQ(ControlText(dialog, kEditMode), L"Minute");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_ACTIVE), L"Inactive");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MODE), L"Minute");
 }
 
 TEST_F(UtilityTest, CounterFollowsTheChipCountingDownAndStatusShowsTheTimeOut) {
@@ -93,16 +93,16 @@ TEST_F(UtilityTest, CounterFollowsTheChipCountingDownAndStatusShowsTheTimeOut) {
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitForText(dialog, kEditCounter, L"30"));
-    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Running"));
+    ASSERT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"30"));
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_STATUS, L"Running"));
 
     board->Advance(5000);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"25")) << ControlText(dialog, kEditCounter);
-    EXPECT_EQ(ControlText(dialog, kEditStatus), L"Running");
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"25")) << ControlText(dialog, IDC_EDIT_COUNTER);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_STATUS), L"Running");
 
     board->Advance(25000);  // the watchdog fires
-    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Time-out")) << ControlText(dialog, kEditStatus);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"0 (Disable)")) << ControlText(dialog, kEditCounter);
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_STATUS, L"Time-out")) << ControlText(dialog, IDC_EDIT_STATUS);
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"0 (Disable)")) << ControlText(dialog, IDC_EDIT_COUNTER);
     EXPECT_EQ(board->GetCounters().resets, 1u);
 }
 
@@ -114,17 +114,18 @@ TEST_F(UtilityTest, TypedCounterAndStatusAreOverwrittenTypedActiveAndModeStay) {
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
 
-    for (int field : {kEditActive, kEditMode, kEditCounter, kEditStatus}) SetControlText(dialog, field, L"typed");
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"20"));
-    EXPECT_TRUE(WaitForText(dialog, kEditStatus, L"Running"));
+    for (int field : {IDC_EDIT_ACTIVE, IDC_EDIT_MODE, IDC_EDIT_COUNTER, IDC_EDIT_STATUS})
+        SetControlText(dialog, field, L"typed");
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"20"));
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_STATUS, L"Running"));
     // Two more ticks: Active and Mode are not polled.
     const size_t mark = TraceMark();
     ASSERT_TRUE(WaitUntil([&] { return SessionsSince(mark).size() >= 4; }));
-    EXPECT_EQ(ControlText(dialog, kEditActive), L"typed");
-    EXPECT_EQ(ControlText(dialog, kEditMode), L"typed");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_ACTIVE), L"typed");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MODE), L"typed");
 
     // Until their own row's Set succeeds.
-    ClickButton(dialog, kButtonSetActive);
-    EXPECT_EQ(ControlText(dialog, kEditActive), L"Active");
-    EXPECT_EQ(ControlText(dialog, kEditMode), L"typed");
+    ClickButton(dialog, IDC_BUTTON_SET_ACTIVE);
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_ACTIVE), L"Active");
+    EXPECT_EQ(ControlText(dialog, IDC_EDIT_MODE), L"typed");
 }

@@ -9,7 +9,6 @@ using namespace utilitytest;
 
 namespace {
 
-const UINT kAboutCommand = 16;
 
 // The popup of a menu being tracked: a top-level window of the menu class.
 HWND FindOpenMenu(DWORD processId) {
@@ -38,7 +37,7 @@ TEST_F(UtilityTest, SystemMenuEndsWithASeparatorAndTheAboutEntry) {
     ASSERT_GE(count, 3);
     ASSERT_LE(count, 24);
     const ProbedMenuItem &last = report.menuItems[count - 1];
-    EXPECT_EQ(last.id, kAboutCommand);
+    EXPECT_EQ(last.id, IDM_ABOUTBOX);
     EXPECT_EQ(last.type, static_cast<UINT>(MFT_STRING));
     EXPECT_STREQ(last.text, L"&About Tarrow_WDT_Utility...");
     EXPECT_TRUE(report.menuItems[count - 2].type & MFT_SEPARATOR) << "no separator before the About entry";
@@ -46,7 +45,7 @@ TEST_F(UtilityTest, SystemMenuEndsWithASeparatorAndTheAboutEntry) {
     // The system's own items stay, ahead of the entry, which is there once.
     for (UINT command : {SC_RESTORE, SC_MOVE, SC_MINIMIZE, SC_CLOSE})
         EXPECT_TRUE(MenuHasItem(report, count - 2, command)) << "command 0x" << std::hex << command;
-    EXPECT_FALSE(MenuHasItem(report, count - 1, kAboutCommand)) << "the About entry is there twice";
+    EXPECT_FALSE(MenuHasItem(report, count - 1, IDM_ABOUTBOX)) << "the About entry is there twice";
 }
 
 TEST_F(UtilityTest, WindowIconsAndDragIconAreTheApplicationIcon) {
@@ -97,7 +96,7 @@ TEST_F(UtilityTest, MinimiseAndRestoreKeepTheirUsualBehaviourAndPollingGoesOn) {
     // A paint while minimised takes the dialog's own icon-drawing path.
     EXPECT_TRUE(RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_INTERNALPAINT | RDW_FRAME));
     board->Advance(5000);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"95")) << "no polling while minimised";
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"95")) << "no polling while minimised";
     WindowProbeReport report;
     ASSERT_TRUE(ProbeWindow(dialog, report)) << "no answer from the probe inside the program";
     EXPECT_NE(report.dragIcon, 0u);
@@ -109,6 +108,6 @@ TEST_F(UtilityTest, MinimiseAndRestoreKeepTheirUsualBehaviourAndPollingGoesOn) {
     GetWindowRect(dialog, &restored);
     EXPECT_TRUE(EqualRect(&shown, &restored)) << "restored to another place or size";
     board->Advance(5000);
-    EXPECT_TRUE(WaitForText(dialog, kEditCounter, L"90"));
+    EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_COUNTER, L"90"));
     EXPECT_EQ(program->Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 }

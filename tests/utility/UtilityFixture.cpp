@@ -31,7 +31,7 @@ HWND UtilityTest::WaitForDialog() {
 HWND UtilityTest::WaitForPolling() {
     HWND dialog = WaitForDialog();
     if (!dialog) return nullptr;
-    return WaitUntil([&] { return !ControlText(dialog, kEditCounter).empty(); }) ? dialog : nullptr;
+    return WaitUntil([&] { return !ControlText(dialog, IDC_EDIT_COUNTER).empty(); }) ? dialog : nullptr;
 }
 
 HWND UtilityTest::StartCountingDown(uint8_t counter) {
@@ -43,7 +43,7 @@ HWND UtilityTest::StartCountingDown(uint8_t counter) {
     Start();
     if (HasFatalFailure()) return nullptr;
     HWND dialog = WaitForPolling();
-    return dialog && WaitForText(dialog, kEditCounter, std::to_wstring(counter)) ? dialog : nullptr;
+    return dialog && WaitForText(dialog, IDC_EDIT_COUNTER, std::to_wstring(counter)) ? dialog : nullptr;
 }
 
 bool UtilityTest::WaitForText(HWND dialog, int controlId, const std::wstring &text, DWORD timeoutMs) {

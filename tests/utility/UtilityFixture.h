@@ -14,23 +14,7 @@
 #include "ConfigSessions.h"
 #include "RemoteDialog.h"
 #include "SimBoard.h"
-
-// Control identifiers of the main dialog.
-enum UtilityControl {
-    kEditActive = 1000,
-    kEditMode = 1001,
-    kEditCounter = 1002,
-    kEditStatus = 1003,
-    kComboActive = 1004,
-    kComboMode = 1005,
-    kComboCounter = 1006,
-    kButtonTrigger = 1007,
-    kButtonSetActive = 1008,
-    kButtonSetMode = 1009,
-    kButtonSetCounter = 1010,
-    kButtonClearStatus = 1011,
-    kEditMessage = 1012,
-};
+#include "resource.h"  // the utility's control and command identifiers
 
 const uint8_t kWatchdogDevice = 8;
 
