@@ -1,6 +1,7 @@
 // The probe inside the utility: a WH_GETMESSAGE hook procedure that answers
 // the probe message posted to one of the program's windows.
 #include "WindowProbe.h"
+#include "resource.h"  // the utility's icon
 
 using namespace utilitytest;
 
@@ -38,7 +39,7 @@ void ReadIcons(HWND window, WindowProbeReport &report) {
     }
     // Loaded as shared, so this is the very handle the program loaded itself.
     report.applicationIcon =
-        reinterpret_cast<uint64_t>(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)));
+        reinterpret_cast<uint64_t>(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME)));
 }
 
 void Answer(HWND window) {
