@@ -2,6 +2,7 @@
 
 #include <stddef.h>
 
+#include "CounterRange.h"
 #include "QuotedArgument.h"
 #include "WholeNumber.h"
 
@@ -97,7 +98,7 @@ ParseResult ParseSet(const std::vector<std::string> &args) {
         if (args[2] == "disable") value = 0;
         else if (!ParseCounter(args[2], value))
             return Fail("counter " + Quoted(args[2]) + " is not a number; " + kCounterAccepted);
-        else if (value < 0 || value > kMaxCount)
+        else if (value < 0 || value > terms::kMaxCounter)
             return Fail("counter " + args[2] + " is out of range; " + kCounterAccepted);
         command.value = static_cast<int>(value);
     } else {

@@ -1,5 +1,6 @@
 #include "KeepAlivePlan.h"
 
+#include "CounterRange.h"
 #include "Duration.h"
 #include "QuotedArgument.h"
 
@@ -18,13 +19,13 @@ bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::strin
         error = "--timeout " + Quoted(timeoutText) + " is zero; " + kTimeoutAccepted;
         return false;
     }
-    if (seconds <= kMaxCount) {
+    if (seconds <= terms::kMaxCounter) {
         plan.unit = kUnitSecond;
         plan.counter = static_cast<unsigned>(seconds);
         plan.effectiveSeconds = plan.counter;
     } else {
         const unsigned long long minutes = (seconds + 59) / 60;
-        if (minutes > kMaxCount) {
+        if (minutes > terms::kMaxCounter) {
             error = "--timeout " + Quoted(timeoutText) +
                     " is longer than the watchdog can count (255 minutes); " + kTimeoutAccepted;
             return false;

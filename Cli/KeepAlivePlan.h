@@ -17,8 +17,6 @@ struct KeepAlivePlan {
     bool disableOnExit;
 };
 
-const unsigned kMaxCount = 255;
-
 // What --timeout accepts, for messages.
 extern const char kTimeoutAccepted[];
 

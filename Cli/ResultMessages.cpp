@@ -1,38 +1,36 @@
 #include "ResultMessages.h"
 
 #include "ExitCodes.h"
+#include "OperationWords.h"
+#include "Tarrow_WDT.h"
 
 namespace cli {
 
-namespace {
-const int kNotReady = -1;
-const int kOutOfRange = -2;
-}  // namespace
-
-bool IsFailureResult(int result) { return result == kNotReady || result == kOutOfRange; }
+bool IsFailureResult(int result) { return result == WDT_ERROR_NOT_READY || result == WDT_ERROR_OUT_OF_RANGE; }
 
 int ExitCodeForFailure(int result) {
-    if (result == kNotReady) return kExitProviderUnavailable;
-    if (result == kOutOfRange) return kExitOutOfRange;
+    if (result == WDT_ERROR_NOT_READY) return kExitProviderUnavailable;
+    if (result == WDT_ERROR_OUT_OF_RANGE) return kExitOutOfRange;
     return kExitFailure;
 }
 
 std::string FailureMessage(int result) {
-    if (result == kNotReady)
+    if (result == WDT_ERROR_NOT_READY)
         return "the port-I/O provider is not available (result -1); check that inpoutx64.dll is "
                "in the program's folder, that its driver is installed, and that the tool runs "
                "with administrator rights";
-    if (result == kOutOfRange) return "the library refused the value as out of range (result -2)";
+    if (result == WDT_ERROR_OUT_OF_RANGE) return "the library refused the value as out of range (result -2)";
     return "unexpected library result " + std::to_string(result);
 }
 
 std::string SuccessMessage(CommandKind kind) {
+    using terms::Operation;
     switch (kind) {
-    case CommandKind::SetActive: return "Set Active Success.";
-    case CommandKind::SetMode: return "Set Mode Success.";
-    case CommandKind::SetCounter: return "Set Counter Success.";
-    case CommandKind::Trigger: return "Trigger Success.";
-    case CommandKind::Clear: return "Clear Status Success.";
+    case CommandKind::SetActive: return terms::SuccessText(Operation::SetActive);
+    case CommandKind::SetMode: return terms::SuccessText(Operation::SetMode);
+    case CommandKind::SetCounter: return terms::SuccessText(Operation::SetCounter);
+    case CommandKind::Trigger: return terms::SuccessText(Operation::Trigger);
+    case CommandKind::Clear: return terms::SuccessText(Operation::ClearStatus);
     default: return std::string();
     }
 }

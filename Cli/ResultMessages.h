@@ -9,10 +9,10 @@ namespace cli {
 
 const char kProgramName[] = "Tarrow_WDT_Cli";
 
-// True for -1 and -2, the library's failure results.
+// True for WDT_ERROR_NOT_READY and WDT_ERROR_OUT_OF_RANGE, the library's failure results.
 bool IsFailureResult(int result);
-// Exit status for a result that is not what the call should give: 3 for -1,
-// 4 for -2, and 1 for anything else unexpected.
+// Exit status for a result that is not what the call should give: 3 for
+// not ready (-1), 4 for out of range (-2), and 1 for anything else unexpected.
 int ExitCodeForFailure(int result);
 // One line for standard error, without the program prefix.
 std::string FailureMessage(int result);

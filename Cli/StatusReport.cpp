@@ -1,24 +1,19 @@
 #include "StatusReport.h"
 
+#include "CounterRange.h"
+#include "QuantityWords.h"
+
 namespace cli {
 
-namespace {
+std::string ActiveText(int active) { return terms::ActiveWord(active); }
+std::string ModeText(int mode) { return terms::ModeWord(mode); }
+std::string StatusText(int status) { return terms::StatusWord(status); }
 
-std::string BitText(int value, const char *zero, const char *one) {
-    if (value == 0) return zero;
-    if (value == 1) return one;
-    return "?";
-}
-
-}  // namespace
-
-std::string ActiveText(int active) { return BitText(active, "Inactive", "Active"); }
-std::string ModeText(int mode) { return BitText(mode, "Second", "Minute"); }
-std::string StatusText(int status) { return BitText(status, "Running", "Time-out"); }
-
+// Scripts are promised 0 to 255 or "?", where the utility's field shows any
+// other count as its number.
 std::string CounterText(int counter) {
-    if (counter == 0) return "0 (Disable)";
-    if (counter < 0 || counter > 255) return "?";
+    if (counter == 0) return terms::kCounterDisabledWord;
+    if (counter < 0 || static_cast<unsigned>(counter) > terms::kMaxCounter) return terms::kUnknownWord;
     return std::to_string(counter);
 }
 

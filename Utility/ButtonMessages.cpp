@@ -1,20 +1,13 @@
 #include "ButtonMessages.h"
 
-bool IsSuccess(int result) { return result == 1; }
+#include "Tarrow_WDT.h"
+
+bool IsSuccess(int result) { return result == WDT_SUCCESS; }
 
 std::wstring ButtonMessage(ButtonAction action, int result) {
-    const bool success = IsSuccess(result);
-    switch (action) {
-    case ButtonAction::SetActive:
-        return success ? L"Set Active Success." : L"Set Active Failed!!!";
-    case ButtonAction::SetMode:
-        return success ? L"Set Mode Success." : L"Set Mode Failed!!!";
-    case ButtonAction::SetCounter:
-        return success ? L"Set Counter Success." : L"Set Counter Failed!!!";
-    case ButtonAction::ClearStatus:
-        return success ? L"Clear Status Success." : L"Clear Status Failed!!!";
-    case ButtonAction::Trigger:
-        return success ? L"Trigger Success." : L"Trigger Failed!!!";
-    }
-    return std::wstring();
+    // Only the dialog says "Failed!!!": the tool explains the result instead
+    // and exits with a status for it.
+    const std::string text = IsSuccess(result) ? terms::SuccessText(action)
+                                               : std::string(terms::OperationName(action)) + " Failed!!!";
+    return std::wstring(text.begin(), text.end());
 }

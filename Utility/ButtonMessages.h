@@ -3,8 +3,11 @@
 
 #include <string>
 
-enum class ButtonAction { SetActive, SetMode, SetCounter, ClearStatus, Trigger };
+#include "OperationWords.h"
 
-// Only 1 is success: -1 (not ready) and -2 (out of range) both fail.
+// Each button makes one of the changes both programs name.
+using ButtonAction = terms::Operation;
+
+// Only WDT_SUCCESS (1) is success: -1 (not ready) and -2 (out of range) both fail.
 bool IsSuccess(int result);
 std::wstring ButtonMessage(ButtonAction action, int result);

@@ -1,26 +1,27 @@
 #include "DisplayTexts.h"
 
+#include <string.h>
+
+#include "QuantityWords.h"
+#include "Tarrow_WDT.h"
+
 namespace {
 
-// Anything but the two bit values, in practice -1 from a library that is not ready.
-const wchar_t kUnknown[] = L"?";
-
-std::wstring BitText(int value, const wchar_t *one, const wchar_t *zero) {
-    if (value == 1) return one;
-    if (value == 0) return zero;
-    return kUnknown;
-}
+// The shared words are plain ASCII.
+std::wstring Widened(const char *word) { return std::wstring(word, word + strlen(word)); }
 
 }  // namespace
 
-std::wstring ActiveText(int active) { return BitText(active, L"Active", L"Inactive"); }
+std::wstring ActiveText(int active) { return Widened(terms::ActiveWord(active)); }
 
-std::wstring ModeText(int mode) { return BitText(mode, L"Minute", L"Second"); }
+std::wstring ModeText(int mode) { return Widened(terms::ModeWord(mode)); }
 
-std::wstring StatusText(int status) { return BitText(status, L"Time-out", L"Running"); }
+std::wstring StatusText(int status) { return Widened(terms::StatusWord(status)); }
 
+// Only not-ready reads "?": the dialog shows any other count as its number,
+// where the tool promises scripts 0 to 255 or "?".
 std::wstring CounterText(int counter) {
-    if (counter == 0) return L"0 (Disable)";
-    if (counter == -1) return kUnknown;
+    if (counter == 0) return Widened(terms::kCounterDisabledWord);
+    if (counter == WDT_ERROR_NOT_READY) return Widened(terms::kUnknownWord);
     return std::to_wstring(counter);  // "%d"
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CounterRange.h"
 #include "FuzzCheck.h"
 #include "PlanCheck.h"
 
@@ -52,7 +53,7 @@ void CheckAccepted(const cli::Command &command) {
     case CommandKind::SetActive:
     case CommandKind::SetMode: FUZZ_CHECK(command.value == 0 || command.value == 1); break;
     case CommandKind::SetCounter:
-        FUZZ_CHECK(command.value >= 0 && command.value <= static_cast<int>(cli::kMaxCount));
+        FUZZ_CHECK(command.value >= 0 && command.value <= static_cast<int>(terms::kMaxCounter));
         break;
     case CommandKind::KeepAlive: CheckAcceptedPlan(command.keepAlive); break;
     default: break;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "CounterRange.h"
 #include "Duration.h"
 #include "FuzzCheck.h"
 #include "KeepAlivePlan.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The longest timeout the watchdog counts: 255 minutes. Values beyond it may
 // saturate, but must stay beyond it.
-const unsigned long long kLongest = cli::kMaxCount * 60ull;
+const unsigned long long kLongest = terms::kMaxCounter * 60ull;
 
 // Digits with an optional "s" or "m": the form Duration.h documents. `exact`
 // is the value in seconds, capped just above anything that matters.
