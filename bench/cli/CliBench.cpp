@@ -16,7 +16,7 @@
 #include "CaseFolder.h"
 #include "ChildProcess.h"
 #include "SimBoard.h"
-#include "TraceReading.h"
+#include "PortTrace.h"
 
 using testsupport::ChildProcess;
 using testsupport::CommandLine;
@@ -85,7 +85,7 @@ int main(int argc, char **argv) {
         board.ClearTrace();
         const double start = Now();
         ChildProcess keepAlive(CommandLine(folder.File(kCli), L"keepalive --timeout 60 --disable-on-exit"), folder.Path());
-        while (clitest::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).empty()) {
+        while (testsupport::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).empty()) {
             if (!keepAlive.Running() || Now() - start > 30000) {
                 fprintf(stderr, "cli_bench: the keep-alive did not write the counter\n");
                 return 1;

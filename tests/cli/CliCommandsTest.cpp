@@ -11,29 +11,12 @@
 
 #include "CliCase.h"
 #include "FlatJson.h"
-#include "TraceReading.h"
+#include "PortTrace.h"
 
 namespace clitest {
 namespace {
 
-std::string ReadSequence(uint8_t reg, uint8_t value) {
-    char text[80];
-    snprintf(text, sizeof text, "W2E=87 W2E=87 W2E=07 W2F=08 W2E=%02X R2F=%02X W2E=AA", reg, value);
-    return text;
-}
-
-std::string ModifySequence(uint8_t reg, uint8_t before, uint8_t after) {
-    char text[100];
-    snprintf(text, sizeof text, "W2E=87 W2E=87 W2E=07 W2F=08 W2E=%02X R2F=%02X W2E=%02X W2F=%02X W2E=AA", reg,
-             before, reg, after);
-    return text;
-}
-
-std::string WriteSequence(uint8_t reg, uint8_t value) {
-    char text[80];
-    snprintf(text, sizeof text, "W2E=87 W2E=87 W2E=07 W2F=08 W2E=%02X W2F=%02X W2E=AA", reg, value);
-    return text;
-}
+using namespace testsupport;
 
 struct Registers {
     uint8_t active;   // 0x30
@@ -68,9 +51,9 @@ TEST_F(CliCommands, StatusShowsTheChipInTheUtilitysWords) {
         EXPECT_EQ(0u, run.exitCode);
         EXPECT_EQ(c.lines, run.out);
         EXPECT_EQ("", run.err);
-        EXPECT_EQ(ReadSequence(0x30, c.registers.active) + " " + ReadSequence(0xF0, c.registers.mode) + " " +
-                      ReadSequence(0xF1, c.registers.counter) + " " + ReadSequence(0xF2, c.registers.status),
-                  Describe(board->Trace()));
+        EXPECT_EQ(Joined({ReadSequence(0x30, c.registers.active), ReadSequence(0xF0, c.registers.mode),
+                          ReadSequence(0xF1, c.registers.counter), ReadSequence(0xF2, c.registers.status)}),
+                  Accesses(*board));
     }
 }
 
@@ -126,7 +109,7 @@ TEST_F(CliCommands, SetCommandsChangeOnlyTheirRegister) {
         EXPECT_EQ("", run.err);
         EXPECT_EQ(c.after, Watchdog(c.reg));
         EXPECT_EQ(c.readModifyWrite ? ModifySequence(c.reg, c.before, c.after) : WriteSequence(c.reg, c.after),
-                  Describe(board->Trace()));
+                  Accesses(*board));
         EXPECT_EQ(0u, board->GetCounters().resets);
     }
 }
@@ -135,7 +118,7 @@ TEST_F(CliCommands, TriggerResetsTheBoardAndClearTakesTheStatusBack) {
     const Finished trigger = Cli(L"trigger");
     EXPECT_EQ(0u, trigger.exitCode);
     EXPECT_EQ("Trigger Success.\n", trigger.out);
-    EXPECT_EQ(ModifySequence(0xF2, 0x00, 0x20), Describe(board->Trace()));
+    EXPECT_EQ(ModifySequence(0xF2, 0x00, 0x20), Accesses(*board));
     EXPECT_EQ(1u, board->GetCounters().resets);
 
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("Status : Time-out\n"));

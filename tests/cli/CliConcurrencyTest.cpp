@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CliCase.h"
-#include "TraceReading.h"
+#include "PortTrace.h"
 
 namespace clitest {
 namespace {
+
+using namespace testsupport;
 
 const ULONGLONG kOverlapMs = 6000;
 const unsigned long kWaitMs = 20000;
@@ -37,7 +41,11 @@ protected:
         EXPECT_EQ(counters.traceTotal, trace.size());
 
         EXPECT_EQ(0u, counters.interleaved);
-        EXPECT_EQ(0u, CutSequences(trace));
+        std::set<uint32_t> processes;
+        for (const simboard::TraceEntry &entry : trace) processes.insert(entry.process);
+        for (uint32_t process : processes)
+            for (const Sequence &sequence : SequencesOf(trace, process))
+                EXPECT_TRUE(IsWholeOperation(sequence)) << "a sequence of process " << process << " was cut";
         EXPECT_EQ(0u, board->GetCounters().resets);
     }
 

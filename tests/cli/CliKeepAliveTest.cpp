@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "CliCase.h"
-#include "TraceReading.h"
+#include "PortTrace.h"
 
 namespace clitest {
 namespace {
+
+using namespace testsupport;
 
 const uint8_t kModeRegister = 0xF0;
 const uint8_t kCounterRegister = 0xF1;

@@ -6,9 +6,9 @@
 
 #include "LibraryFixture.h"
 
-using testsupport::In;
-using testsupport::Out;
-using testsupport::PortAccess;
+using testsupport::ModifySequence;
+using testsupport::ReadSequence;
+using testsupport::WriteSequence;
 using testsupport::WdtLibrary;
 
 namespace {
@@ -19,49 +19,49 @@ struct OperationCase {
     uint8_t reg;          // the register preset before the call
     uint8_t preset;
     int expectedResult;
-    std::vector<PortAccess> registerAccess;  // between device selection and lock
-    uint8_t registerAfter;                    // as the chip then holds it
+    testsupport::Sequence expected;  // the whole configuration sequence
+    uint8_t registerAfter;           // as the chip then holds it
 };
 
 std::ostream &operator<<(std::ostream &os, const OperationCase &c) { return os << c.name; }
 
 const OperationCase kOperations[] = {
     {"GetActiveReadsBit0", [](WdtLibrary &w) { return w.Get_Active(); }, 0x30, 0xFE, 0,
-     {Out(0x2E, 0x30), In(0x2F, 0xFE)}, 0xFE},
+     ReadSequence(0x30, 0xFE), 0xFE},
     {"GetActiveSet", [](WdtLibrary &w) { return w.Get_Active(); }, 0x30, 0x01, 1,
-     {Out(0x2E, 0x30), In(0x2F, 0x01)}, 0x01},
+     ReadSequence(0x30, 0x01), 0x01},
     {"SetActiveKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Active(1); }, 0x30, 0xFE, 1,
-     {Out(0x2E, 0x30), In(0x2F, 0xFE), Out(0x2E, 0x30), Out(0x2F, 0xFF)}, 0xFF},
+     ModifySequence(0x30, 0xFE, 0xFF), 0xFF},
     {"SetInactiveKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Active(0); }, 0x30, 0x81, 1,
-     {Out(0x2E, 0x30), In(0x2F, 0x81), Out(0x2E, 0x30), Out(0x2F, 0x80)}, 0x80},
+     ModifySequence(0x30, 0x81, 0x80), 0x80},
     {"GetCountModeMinute", [](WdtLibrary &w) { return w.Get_Count_Mode(); }, 0xF0, 0x08, 1,
-     {Out(0x2E, 0xF0), In(0x2F, 0x08)}, 0x08},
+     ReadSequence(0xF0, 0x08), 0x08},
     {"GetCountModeSecond", [](WdtLibrary &w) { return w.Get_Count_Mode(); }, 0xF0, 0xF7, 0,
-     {Out(0x2E, 0xF0), In(0x2F, 0xF7)}, 0xF7},
+     ReadSequence(0xF0, 0xF7), 0xF7},
     {"SetCountModeMinute", [](WdtLibrary &w) { return w.Set_Count_Mode(1); }, 0xF0, 0x41, 1,
-     {Out(0x2E, 0xF0), In(0x2F, 0x41), Out(0x2E, 0xF0), Out(0x2F, 0x49)}, 0x49},
+     ModifySequence(0xF0, 0x41, 0x49), 0x49},
     {"SetCountModeSecond", [](WdtLibrary &w) { return w.Set_Count_Mode(0); }, 0xF0, 0xFF, 1,
-     {Out(0x2E, 0xF0), In(0x2F, 0xFF), Out(0x2E, 0xF0), Out(0x2F, 0xF7)}, 0xF7},
+     ModifySequence(0xF0, 0xFF, 0xF7), 0xF7},
     {"GetCounterWholeByte", [](WdtLibrary &w) { return w.Get_Counter(); }, 0xF1, 0xC8, 200,
-     {Out(0x2E, 0xF1), In(0x2F, 0xC8)}, 0xC8},
+     ReadSequence(0xF1, 0xC8), 0xC8},
     {"SetCounterWritesWithoutReading", [](WdtLibrary &w) { return w.Set_Counter(30); }, 0xF1, 0x05, 1,
-     {Out(0x2E, 0xF1), Out(0x2F, 30)}, 30},
+     WriteSequence(0xF1, 30), 30},
     {"SetCounterZeroDisables", [](WdtLibrary &w) { return w.Set_Counter(0); }, 0xF1, 0x05, 1,
-     {Out(0x2E, 0xF1), Out(0x2F, 0)}, 0},
+     WriteSequence(0xF1, 0), 0},
     {"SetCounterTopOfRange", [](WdtLibrary &w) { return w.Set_Counter(255); }, 0xF1, 0x05, 1,
-     {Out(0x2E, 0xF1), Out(0x2F, 255)}, 255},
+     WriteSequence(0xF1, 255), 255},
     {"GetStatusTimedOut", [](WdtLibrary &w) { return w.Get_Status(); }, 0xF2, 0x30, 1,
-     {Out(0x2E, 0xF2), In(0x2F, 0x30)}, 0x30},
+     ReadSequence(0xF2, 0x30), 0x30},
     {"GetStatusRunning", [](WdtLibrary &w) { return w.Get_Status(); }, 0xF2, 0xEF, 0,
-     {Out(0x2E, 0xF2), In(0x2F, 0xEF)}, 0xEF},
+     ReadSequence(0xF2, 0xEF), 0xEF},
     // Clearing writes the trigger bit back as read; this chip then fires again.
     {"StatusClearKeepsTriggerBit", [](WdtLibrary &w) { return w.Set_Status_Clear(); }, 0xF2, 0x30, 1,
-     {Out(0x2E, 0xF2), In(0x2F, 0x30), Out(0x2E, 0xF2), Out(0x2F, 0x20)}, 0x10},
+     ModifySequence(0xF2, 0x30, 0x20), 0x10},
     {"StatusClear", [](WdtLibrary &w) { return w.Set_Status_Clear(); }, 0xF2, 0x53, 1,
-     {Out(0x2E, 0xF2), In(0x2F, 0x53), Out(0x2E, 0xF2), Out(0x2F, 0x43)}, 0x43},
+     ModifySequence(0xF2, 0x53, 0x43), 0x43},
     // Triggering writes the status bit back as read; the chip times out.
     {"TriggerKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Trigger(); }, 0xF2, 0x41, 1,
-     {Out(0x2E, 0xF2), In(0x2F, 0x41), Out(0x2E, 0xF2), Out(0x2F, 0x61)}, 0x51},
+     ModifySequence(0xF2, 0x41, 0x61), 0x51},
 };
 
 class RegisterOperationTest : public LibraryTest, public ::testing::WithParamInterface<OperationCase> {};
@@ -76,10 +76,7 @@ TEST_P(RegisterOperationTest, RunsOneConfigurationSequence) {
 
     EXPECT_EQ(c.expectedResult, c.call(*wdt));
 
-    std::vector<PortAccess> expected = {Out(0x2E, 0x87), Out(0x2E, 0x87), Out(0x2E, 0x07), Out(0x2F, 0x08)};
-    expected.insert(expected.end(), c.registerAccess.begin(), c.registerAccess.end());
-    expected.push_back(Out(0x2E, 0xAA));
-    EXPECT_EQ(expected, Trace());
+    EXPECT_EQ(c.expected, Trace());
     EXPECT_EQ(c.registerAfter, Watchdog(c.reg));
     EXPECT_FALSE(board->Chip().unlockStage) << "configuration space left open";
 }

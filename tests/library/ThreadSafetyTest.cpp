@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ConfigSessions.h"
+#include "PortTrace.h"
 #include "LibraryFixture.h"
 #include "Tarrow_WDT.h"
 
@@ -58,18 +58,18 @@ private:
 // Every access of this process in the trace, cut into sequences: the number
 // of sequences, or a description of the first access that is not part of a
 // whole operation.
-std::string CheckWholeSequences(simboard::Board &board, size_t &sequences) {
+std::string CheckWholeSequences(simboard::Board &board, size_t &count) {
     const std::vector<simboard::TraceEntry> trace = board.Trace();
-    const std::vector<testsupport::Session> sessions = testsupport::SessionsOf(trace, GetCurrentProcessId());
-    size_t inSessions = 0;
-    for (size_t i = 0; i < sessions.size(); ++i) {
-        inSessions += sessions[i].size();
-        if (!testsupport::IsWholeOperation(sessions[i]))
-            return "sequence " + std::to_string(i) + " of " + std::to_string(sessions.size()) + " is split";
+    const std::vector<testsupport::Sequence> sequences = testsupport::SequencesOf(trace, GetCurrentProcessId());
+    size_t inSequences = 0;
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        inSequences += sequences[i].size();
+        if (!testsupport::IsWholeOperation(sequences[i]))
+            return "sequence " + std::to_string(i) + " of " + std::to_string(sequences.size()) + " is split";
     }
-    if (inSessions != trace.size())
-        return std::to_string(trace.size() - inSessions) + " accesses outside any sequence";
-    sequences = sessions.size();
+    if (inSequences != trace.size())
+        return std::to_string(trace.size() - inSequences) + " accesses outside any sequence";
+    count = sequences.size();
     return "";
 }
 

@@ -25,8 +25,8 @@ protected:
     }
 
     void ExpectNoWritesSince(size_t mark) {
-        const std::vector<Session> sessions = SessionsSince(mark);
-        for (size_t i = 0; i < sessions.size(); ++i) EXPECT_FALSE(WritesRegister(sessions[i])) << "session " << i;
+        const std::vector<Sequence> sequences = SequencesSince(mark);
+        for (size_t i = 0; i < sequences.size(); ++i) EXPECT_FALSE(WritesRegister(sequences[i])) << "sequence " << i;
     }
 };
 

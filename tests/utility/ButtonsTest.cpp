@@ -16,7 +16,7 @@ struct ButtonCase {
     int position;
     int button;
     const wchar_t *message;
-    Session expected;       // the button's own sequence
+    Sequence expected;       // the button's own sequence
     bool readBack;          // followed at once by a read of the same register
     uint8_t registerAfter;
     int field;              // the display field of the row
@@ -29,23 +29,23 @@ std::ostream &operator<<(std::ostream &os, const ButtonCase &c) { return os << c
 const ButtonCase kButtons[] = {
     // The starting selection "Active" writes 1 at once, whatever the chip holds.
     {"SetActiveAsStarted", 0x30, 0x00, 0, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
-     ModifySession(0x30, 0x00, 0x01), true, 0x01, IDC_EDIT_ACTIVE, L"Inactive", L"Active"},
+     ModifySequence(0x30, 0x00, 0x01), true, 0x01, IDC_EDIT_ACTIVE, L"Inactive", L"Active"},
     {"SetInactive", 0x30, 0x81, IDC_COMBO_ACTIVE, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
-     ModifySession(0x30, 0x81, 0x80), true, 0x80, IDC_EDIT_ACTIVE, L"Active", L"Inactive"},
+     ModifySequence(0x30, 0x81, 0x80), true, 0x80, IDC_EDIT_ACTIVE, L"Active", L"Inactive"},
     {"SetMinute", 0xF0, 0x40, IDC_COMBO_MODE, 1, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
-     ModifySession(0xF0, 0x40, 0x48), true, 0x48, IDC_EDIT_MODE, L"Second", L"Minute"},
+     ModifySequence(0xF0, 0x40, 0x48), true, 0x48, IDC_EDIT_MODE, L"Second", L"Minute"},
     {"SetSecond", 0xF0, 0x0C, IDC_COMBO_MODE, 0, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
-     ModifySession(0xF0, 0x0C, 0x04), true, 0x04, IDC_EDIT_MODE, L"Minute", L"Second"},
+     ModifySequence(0xF0, 0x0C, 0x04), true, 0x04, IDC_EDIT_MODE, L"Minute", L"Second"},
     {"SetCounterAsStarted", 0xF1, 5, 0, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
-     WriteSession(0xF1, 3), false, 3, IDC_EDIT_COUNTER, L"5", L"3"},
+     WriteSequence(0xF1, 3), false, 3, IDC_EDIT_COUNTER, L"5", L"3"},
     {"SetCounter255", 0xF1, 5, IDC_COMBO_COUNTER, 255, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
-     WriteSession(0xF1, 255), false, 255, IDC_EDIT_COUNTER, L"5", L"255"},
+     WriteSequence(0xF1, 255), false, 255, IDC_EDIT_COUNTER, L"5", L"255"},
     {"SetCounterDisable", 0xF1, 30, IDC_COMBO_COUNTER, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
-     WriteSession(0xF1, 0), false, 0, IDC_EDIT_COUNTER, L"30", L"0 (Disable)"},
+     WriteSequence(0xF1, 0), false, 0, IDC_EDIT_COUNTER, L"30", L"0 (Disable)"},
     {"ClearStatus", 0xF2, 0x10, 0, 0, IDC_BUTTON_CLEAR_STATUS, L"Clear Status Success.",
-     ModifySession(0xF2, 0x10, 0x00), false, 0x00, IDC_EDIT_STATUS, L"Time-out", L"Running"},
+     ModifySequence(0xF2, 0x10, 0x00), false, 0x00, IDC_EDIT_STATUS, L"Time-out", L"Running"},
     {"Trigger", 0xF2, 0x00, 0, 0, IDC_BUTTON_TRIGGER, L"Trigger Success.",
-     ModifySession(0xF2, 0x00, 0x20), false, 0x10, IDC_EDIT_STATUS, L"Running", L"Time-out"},
+     ModifySequence(0xF2, 0x00, 0x20), false, 0x10, IDC_EDIT_STATUS, L"Running", L"Time-out"},
 };
 
 class ButtonTest : public UtilityTest, public ::testing::WithParamInterface<ButtonCase> {};
@@ -70,22 +70,22 @@ TEST_P(ButtonTest, ShowsItsMessageChangesTheChipAndTheRow) {
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
     if (c.readBack) EXPECT_EQ(ControlText(dialog, c.field), c.fieldAfter);
 
-    const std::vector<Session> sessions = SessionsSince(mark);
+    const std::vector<Sequence> sequences = SequencesSince(mark);
     size_t own = 0;
-    while (own < sessions.size() && !WritesRegister(sessions[own])) ++own;
-    ASSERT_LT(own, sessions.size()) << "the button wrote nothing";
-    EXPECT_EQ(sessions[own], c.expected);
+    while (own < sequences.size() && !WritesRegister(sequences[own])) ++own;
+    ASSERT_LT(own, sequences.size()) << "the button wrote nothing";
+    EXPECT_EQ(sequences[own], c.expected);
     if (c.readBack) {
-        ASSERT_LT(own + 1, sessions.size());
-        EXPECT_EQ(sessions[own + 1], ReadSession(c.reg, c.registerAfter));
+        ASSERT_LT(own + 1, sequences.size());
+        EXPECT_EQ(sequences[own + 1], ReadSequence(c.reg, c.registerAfter));
     }
-    for (size_t i = own + 1; i < sessions.size(); ++i) EXPECT_FALSE(WritesRegister(sessions[i])) << "session " << i;
+    for (size_t i = own + 1; i < sequences.size(); ++i) EXPECT_FALSE(WritesRegister(sequences[i])) << "sequence " << i;
     EXPECT_EQ(Watchdog(c.reg), c.registerAfter);
 
     // Polling shows the rest and leaves the message line alone.
     EXPECT_TRUE(WaitForText(dialog, c.field, c.fieldAfter)) << ControlText(dialog, c.field);
     const size_t afterwards = TraceMark();
-    ASSERT_TRUE(WaitUntil([&] { return SessionsSince(afterwards).size() >= 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return SequencesSince(afterwards).size() >= 4; }));
     EXPECT_EQ(ControlText(dialog, c.field), c.fieldAfter);
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
 }
@@ -153,7 +153,7 @@ TEST_P(TypedSelectionTest, SetFailsAndLeavesTheChipAndTheRowAsTheyWere) {
     ClickButton(dialog, c.button);
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
     EXPECT_EQ(ControlText(dialog, c.field), c.fieldShown);
-    for (const Session &session : SessionsSince(mark)) EXPECT_FALSE(WritesRegister(session));
+    for (const Sequence &sequence : SequencesSince(mark)) EXPECT_FALSE(WritesRegister(sequence));
     EXPECT_EQ(Watchdog(0x30), 0x00);
     EXPECT_EQ(Watchdog(0xF0), 0x00);
     EXPECT_EQ(Watchdog(0xF1), 40);

@@ -45,13 +45,13 @@ TEST_P(StartupTest, ShowsActiveAndModeAsReadThenPollsCounterAndStatus) {
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"");
 
     // Initialisation reads Active, then Mode; each tick then reads counter and status.
-    const std::vector<Session> sessions = SessionsSince(0);
-    ASSERT_GE(sessions.size(), 4u);
-    EXPECT_EQ(sessions[0], ReadSession(0x30, preset.activeRegister));
-    EXPECT_EQ(sessions[1], ReadSession(0xF0, preset.modeRegister));
-    EXPECT_EQ(sessions[2], ReadSession(0xF1, 42));
-    EXPECT_EQ(sessions[3], ReadSession(0xF2, 0x00));
-    for (size_t i = 2; i < sessions.size(); ++i) EXPECT_FALSE(WritesRegister(sessions[i])) << "session " << i;
+    const std::vector<Sequence> sequences = SequencesSince(0);
+    ASSERT_GE(sequences.size(), 4u);
+    EXPECT_EQ(sequences[0], ReadSequence(0x30, preset.activeRegister));
+    EXPECT_EQ(sequences[1], ReadSequence(0xF0, preset.modeRegister));
+    EXPECT_EQ(sequences[2], ReadSequence(0xF1, 42));
+    EXPECT_EQ(sequences[3], ReadSequence(0xF2, 0x00));
+    for (size_t i = 2; i < sequences.size(); ++i) EXPECT_FALSE(WritesRegister(sequences[i])) << "sequence " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, StartupTest, ::testing::ValuesIn(kPresets),
@@ -120,7 +120,7 @@ TEST_F(UtilityTest, TypedCounterAndStatusAreOverwrittenTypedActiveAndModeStay) {
     EXPECT_TRUE(WaitForText(dialog, IDC_EDIT_STATUS, L"Running"));
     // Two more ticks: Active and Mode are not polled.
     const size_t mark = TraceMark();
-    ASSERT_TRUE(WaitUntil([&] { return SessionsSince(mark).size() >= 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return SequencesSince(mark).size() >= 4; }));
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_ACTIVE), L"typed");
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MODE), L"typed");
 

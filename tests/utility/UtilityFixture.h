@@ -11,7 +11,7 @@
 
 #include "CaseFolder.h"
 #include "ChildProcess.h"
-#include "ConfigSessions.h"
+#include "PortTrace.h"
 #include "RemoteDialog.h"
 #include "SimBoard.h"
 #include "resource.h"  // the utility's control and command identifiers
@@ -46,8 +46,8 @@ protected:
     DWORD WaitForExit(DWORD timeoutMs = 20000) { return program->Wait(timeoutMs); }
 
     size_t TraceMark() { return static_cast<size_t>(board->GetCounters().traceTotal); }
-    std::vector<testsupport::Session> SessionsSince(size_t mark) {
-        return testsupport::SessionsOf(board->Trace(), program->Id(), mark);
+    std::vector<testsupport::Sequence> SequencesSince(size_t mark) {
+        return testsupport::SequencesOf(board->Trace(), program->Id(), mark);
     }
 
     void TearDown() override;
