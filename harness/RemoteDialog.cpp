@@ -1,5 +1,7 @@
 #include "RemoteDialog.h"
 
+#include "resource.h"  // the utility's control identifiers
+
 namespace utilitytest {
 
 namespace {
@@ -60,14 +62,14 @@ std::wstring ClassName(HWND window) {
 
 HWND FindMainDialog(DWORD processId, const std::wstring &caption) {
     for (HWND window : TopLevelWindows(processId))
-        if (ClassName(window) == L"#32770" && WindowText(window) == caption && GetDlgItem(window, 1000))
+        if (ClassName(window) == L"#32770" && WindowText(window) == caption && GetDlgItem(window, IDC_EDIT_ACTIVE))
             return window;
     return nullptr;
 }
 
 HWND FindMessageBox(DWORD processId) {
     for (HWND window : TopLevelWindows(processId))
-        if (ClassName(window) == L"#32770" && !GetDlgItem(window, 1000) && IsWindowVisible(window))
+        if (ClassName(window) == L"#32770" && !GetDlgItem(window, IDC_EDIT_ACTIVE) && IsWindowVisible(window))
             return window;
     return nullptr;
 }

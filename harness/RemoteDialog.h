@@ -18,7 +18,7 @@ std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
 
 // The main dialog: the process's dialog-class window with the given caption
-// that holds control 1000. The start-up message box has the same class and,
+// that holds its first control, the Active field. The start-up message box has the same class and,
 // as shipped, the same caption, but not that control.
 HWND FindMainDialog(DWORD processId, const std::wstring &caption = L"Tarrow_WDT_Utility");
 HWND FindMessageBox(DWORD processId);
