@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "KeepAlivePlan.h"
+#include "KeepAlive/KeepAlivePlan.h"
 
 namespace cli {
 

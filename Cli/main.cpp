@@ -7,7 +7,7 @@
 #include "DeviceCommands.h"
 #include "ExitCodes.h"
 #include "HelpText.h"
-#include "KeepAlive.h"
+#include "KeepAlive/KeepAlive.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "CounterRange.h"
 #include "FuzzCheck.h"
-#include "KeepAlivePlan.h"
+#include "KeepAlive/KeepAlivePlan.h"
 
 inline void CheckAcceptedCount(const cli::KeepAlivePlan &plan) {
     FUZZ_CHECK(plan.counter >= 1 && plan.counter <= terms::kMaxCounter);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleSignals.h"
+#include "KeepAlive/ConsoleSignals.h"
 
 namespace {
 

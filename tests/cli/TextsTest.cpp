@@ -4,7 +4,7 @@
 
 #include "ExitCodes.h"
 #include "HelpText.h"
-#include "KeepAliveTexts.h"
+#include "KeepAlive/KeepAliveTexts.h"
 #include "ResultMessages.h"
 #include "StatusReport.h"
 

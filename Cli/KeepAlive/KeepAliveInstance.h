@@ -4,7 +4,7 @@
 // names when the global namespace is not available.
 #pragma once
 
-#include "KeepAliveTexts.h"
+#include "KeepAliveOwner.h"
 
 namespace cli {
 

@@ -4,16 +4,10 @@
 
 #include <string>
 
+#include "KeepAliveOwner.h"
 #include "KeepAlivePlan.h"
 
 namespace cli {
-
-// The running keep-alive as another process sees it; 0 means not known.
-struct KeepAliveOwner {
-    unsigned long processId;
-    unsigned long timeoutSeconds;   // effective
-    unsigned long intervalSeconds;
-};
 
 std::string KeepAliveStartedLine(const KeepAlivePlan &plan, unsigned long processId);
 std::string KeepAliveStoppedLine(const KeepAlivePlan &plan);
