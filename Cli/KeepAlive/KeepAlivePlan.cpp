@@ -9,16 +9,28 @@ namespace cli {
 const char kTimeoutAccepted[] =
     "use 1 to 255 seconds (\"90\", \"90s\") or up to 255 minutes (\"5m\")";
 
-bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
-    unsigned long long seconds = 0;
-    if (!numbers::ParseDurationSeconds(timeoutText, seconds)) {
-        error = "--timeout " + Quoted(timeoutText) + " is not a duration; " + kTimeoutAccepted;
+namespace {
+
+// The option's duration, above zero; otherwise `error` says what was wrong
+// and what `accepted`.
+bool ParseNonZeroDuration(const char *option, const std::string &text, const std::string &accepted,
+                          unsigned long long &seconds, std::string &error) {
+    if (!numbers::ParseDurationSeconds(text, seconds)) {
+        error = std::string(option) + " " + Quoted(text) + " is not a duration; " + accepted;
         return false;
     }
     if (seconds == 0) {
-        error = "--timeout " + Quoted(timeoutText) + " is zero; " + kTimeoutAccepted;
+        error = std::string(option) + " " + Quoted(text) + " is zero; " + accepted;
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--timeout", timeoutText, kTimeoutAccepted, seconds, error)) return false;
     if (seconds <= terms::kMaxCounter) {
         plan.unit = kUnitSecond;
         plan.counter = static_cast<unsigned>(seconds);
@@ -57,14 +69,7 @@ bool ChooseInterval(const std::string &intervalText, KeepAlivePlan &plan, std::s
     }
 
     unsigned long long seconds = 0;
-    if (!numbers::ParseDurationSeconds(intervalText, seconds)) {
-        error = "--interval " + Quoted(intervalText) + " is not a duration; " + accepted;
-        return false;
-    }
-    if (seconds == 0) {
-        error = "--interval " + Quoted(intervalText) + " is zero; " + accepted;
-        return false;
-    }
+    if (!ParseNonZeroDuration("--interval", intervalText, accepted, seconds, error)) return false;
     if (seconds >= timeout) {
         error = "--interval " + Quoted(intervalText) + " is not below the timeout; " + accepted;
         return false;

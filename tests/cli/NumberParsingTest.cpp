@@ -2,6 +2,9 @@
 // them: one grammar, one cap for long numbers, the same units.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "Duration.h"
 #include "WholeNumber.h"
 
@@ -54,22 +57,27 @@ TEST(WholeNumber, LongNumbersSaturateInsteadOfWrapping) {
 struct DurationCase {
     const char *text;
     bool ok;
-    unsigned long long seconds;
+    unsigned long long value;  // in the parser's unit
 };
 
+using DurationParser = bool (*)(const std::string &, unsigned long long &);
+
+void ExpectDurations(DurationParser parse, std::initializer_list<DurationCase> cases) {
+    for (const DurationCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        unsigned long long value = 12345;
+        EXPECT_EQ(c.ok, parse(c.text, value));
+        if (c.ok) EXPECT_EQ(c.value, value);
+    }
+}
+
 TEST(Duration, SecondsOrMinutes) {
-    const DurationCase cases[] = {
+    ExpectDurations(numbers::ParseDurationSeconds, {
         {"90", true, 90},     {"90s", true, 90},  {"5m", true, 300}, {"0", true, 0},
         {"0090", true, 90},   {"", false, 0},     {"s", false, 0},   {"m", false, 0},
         {"5 m", false, 0},    {" 5", false, 0},   {"5ms", false, 0}, {"5M", false, 0},
         {"1.5m", false, 0},   {"+5", false, 0},   {"-5", false, 0},  {"0x10", false, 0},
-    };
-    for (const DurationCase &c : cases) {
-        SCOPED_TRACE(c.text);
-        unsigned long long seconds = 12345;
-        EXPECT_EQ(c.ok, numbers::ParseDurationSeconds(c.text, seconds));
-        if (c.ok) EXPECT_EQ(c.seconds, seconds);
-    }
+    });
 }
 
 TEST(Duration, HugeValuesStayHugeInsteadOfWrapping) {
@@ -83,26 +91,14 @@ TEST(Duration, HugeValuesStayHugeInsteadOfWrapping) {
     EXPECT_EQ(numbers::kSaturated * 60000, milliseconds);
 }
 
-struct MillisecondCase {
-    const char *text;
-    bool ok;
-    unsigned long long milliseconds;
-};
-
 TEST(Duration, MillisecondsTakeTheSameUnitsPlusMs) {
-    const MillisecondCase cases[] = {
+    ExpectDurations(numbers::ParseDurationMilliseconds, {
         {"500ms", true, 500},  {"0ms", true, 0},      {"1ms", true, 1},      {"10", true, 10000},
         {"10s", true, 10000},  {"2m", true, 120000},  {"0", true, 0},        {"ms", false, 0},
         {"5 ms", false, 0},    {"5MS", false, 0},     {"5msec", false, 0},   {"5mss", false, 0},
         {"5sm", false, 0},     {"1.5s", false, 0},    {"-5", false, 0},      {"0x10ms", false, 0},
         {"", false, 0},
-    };
-    for (const MillisecondCase &c : cases) {
-        SCOPED_TRACE(c.text);
-        unsigned long long milliseconds = 12345;
-        EXPECT_EQ(c.ok, numbers::ParseDurationMilliseconds(c.text, milliseconds));
-        if (c.ok) EXPECT_EQ(c.milliseconds, milliseconds);
-    }
+    });
 }
 
 TEST(Duration, EverySecondsFormMeansTheSameInMilliseconds) {
