@@ -19,6 +19,21 @@ int (*const kNoArgumentOperations[])(testsupport::WdtLibrary &) = {
     [](testsupport::WdtLibrary &w) { return w.Set_Status_Clear(); },
 };
 
+// Library_Initial with `planted` as the current directory and first on PATH,
+// where the standard search would look.
+int InitialFromPlantedSearchPath(testsupport::WdtLibrary &wdt, const testsupport::CaseFolder &planted) {
+    wchar_t previousDirectory[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previousDirectory);
+    static wchar_t previousPath[32767];
+    GetEnvironmentVariableW(L"PATH", previousPath, 32767);
+    if (!SetCurrentDirectoryW(planted.Path().c_str())) return -100;
+    SetEnvironmentVariableW(L"PATH", (planted.Path() + L";" + previousPath).c_str());
+    const int result = wdt.Library_Initial();
+    SetCurrentDirectoryW(previousDirectory);
+    SetEnvironmentVariableW(L"PATH", previousPath);
+    return result;
+}
+
 }  // namespace
 
 TEST_F(LibraryTest, InitialTwiceLoadsOnce) {
@@ -138,16 +153,7 @@ TEST_F(LibraryTest, ProviderIsLoadedOnlyFromTrustedFolders) {
     Prepare(WithoutProvider);
     testsupport::CaseFolder planted(L"planted");
     planted.CopyProvider();
-    wchar_t previousDirectory[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previousDirectory);
-    wchar_t previousPath[32767];
-    GetEnvironmentVariableW(L"PATH", previousPath, 32767);
-
-    ASSERT_TRUE(SetCurrentDirectoryW(planted.Path().c_str()));
-    SetEnvironmentVariableW(L"PATH", (planted.Path() + L";" + previousPath).c_str());
-    const int fromPlantedFolder = wdt->Library_Initial();
-    SetCurrentDirectoryW(previousDirectory);
-    SetEnvironmentVariableW(L"PATH", previousPath);
+    const int fromPlantedFolder = InitialFromPlantedSearchPath(*wdt, planted);
 
     EXPECT_EQ(0, fromPlantedFolder);
     EXPECT_EQ(0u, board->GetCounters().loads);
@@ -167,16 +173,7 @@ TEST_F(LibraryTest, ProviderDependenciesComeOnlyFromTrustedFolders) {
                           folder->File(testsupport::kProviderFileName).c_str(), FALSE));
     testsupport::CaseFolder planted(L"planted-helper");
     ASSERT_TRUE(CopyFileW((built + helper).c_str(), planted.File(helper).c_str(), FALSE));
-    wchar_t previousDirectory[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previousDirectory);
-    wchar_t previousPath[32767];
-    GetEnvironmentVariableW(L"PATH", previousPath, 32767);
-
-    ASSERT_TRUE(SetCurrentDirectoryW(planted.Path().c_str()));
-    SetEnvironmentVariableW(L"PATH", (planted.Path() + L";" + previousPath).c_str());
-    const int withPlantedHelper = wdt->Library_Initial();
-    SetCurrentDirectoryW(previousDirectory);
-    SetEnvironmentVariableW(L"PATH", previousPath);
+    const int withPlantedHelper = InitialFromPlantedSearchPath(*wdt, planted);
 
     EXPECT_EQ(0, withPlantedHelper);
     EXPECT_EQ(nullptr, GetModuleHandleW(planted.File(helper).c_str()));
