@@ -8,14 +8,12 @@ cd "$root"
 
 scripts/install-deps.sh
 cmake --preset x64 >/dev/null
-programs=(Tarrow_WDT Tarrow_WDT_Utility SimBoard_Provider SimBoard_Tool)
-[ -f Cli/CMakeLists.txt ] && programs+=(Tarrow_WDT_Cli)
+programs=(Tarrow_WDT Tarrow_WDT_Utility Tarrow_WDT_Cli SimBoard_Provider SimBoard_Tool)
 cmake --build --preset x64 -j"$(nproc)" --target "${programs[@]}"
 
 demo=$root/build/demo
 mkdir -p "$demo"
-cp build/x64/bin/{Tarrow_WDT_Utility.exe,Tarrow_WDT.dll,SimBoard_Tool.exe} "$demo/"
-[ -f build/x64/bin/Tarrow_WDT_Cli.exe ] && cp build/x64/bin/Tarrow_WDT_Cli.exe "$demo/"
+cp build/x64/bin/{Tarrow_WDT_Utility.exe,Tarrow_WDT_Cli.exe,Tarrow_WDT.dll,SimBoard_Tool.exe} "$demo/"
 cp build/x64/provider/inpoutx64.dll "$demo/"   # the simulated board, under the provider's name
 
 wine=/usr/lib/wine/wine64
