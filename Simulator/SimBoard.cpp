@@ -66,10 +66,44 @@ private:
     bool m_held;
 };
 
+namespace {
+
+// The state path written in kStatePathFileName beside the module holding
+// this code (the provider DLL, for a program), as UTF-8 on its first line.
+std::wstring StatePathBesideModule() {
+    static const char anchor = 0;  // any address inside this module
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&anchor), &module))
+        return std::wstring();
+    wchar_t modulePath[MAX_PATH * 2];
+    const DWORD length = GetModuleFileNameW(module, modulePath, MAX_PATH * 2);
+    if (length == 0 || length >= MAX_PATH * 2) return std::wstring();
+    std::wstring path(modulePath, length);
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + kStatePathFileName;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::wstring();
+    char text[MAX_PATH * 4];
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, text, sizeof(text), &read, nullptr);
+    CloseHandle(file);
+    if (!ok) return std::wstring();
+    DWORD end = 0;
+    while (end < read && text[end] != '\r' && text[end] != '\n') ++end;
+    wchar_t wide[MAX_PATH * 2];
+    const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(end), wide, MAX_PATH * 2);
+    return count > 0 ? std::wstring(wide, count) : std::wstring();
+}
+
+}  // namespace
+
 std::wstring DefaultStatePath() {
     wchar_t value[MAX_PATH * 2];
     DWORD length = GetEnvironmentVariableW(kStateVariable, value, MAX_PATH * 2);
     if (length > 0 && length < MAX_PATH * 2) return std::wstring(value, length);
+    // A service does not inherit the environment of whoever starts it.
+    const std::wstring beside = StatePathBesideModule();
+    if (!beside.empty()) return beside;
     wchar_t temp[MAX_PATH + 1];
     length = GetTempPathW(MAX_PATH + 1, temp);
     return std::wstring(temp, length) + L"Tarrow_SimBoard.state";

@@ -14,6 +14,10 @@ namespace simboard {
 
 // Environment variable that names the state file; the default lies in the temp folder.
 const wchar_t kStateVariable[] = L"TARROW_SIMBOARD_STATE";
+// Without the variable, a file of this name beside the provider DLL names
+// the state file on its first line (UTF-8): how a test reaches a process
+// that does not inherit its environment, such as a service.
+const wchar_t kStatePathFileName[] = L"SimBoard.statepath";
 
 enum class Direction : uint8_t { Write = 0, Read = 1 };
 
