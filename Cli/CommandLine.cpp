@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "CounterRange.h"
+#include "KeepAliveOptions.h"
 #include "QuotedArgument.h"
 #include "WholeNumber.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 const char kCommands[] = "use status, set, trigger, clear, keepalive, --version or --help";
 const char kCounterAccepted[] = "use 0 to 255, or disable (0)";
-const char kKeepAliveOptions[] =
-    "use --timeout T [--interval S] [--disable-on-exit], or stop";
 
 bool IsHelpFlag(const std::string &arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
 
@@ -115,25 +114,6 @@ ParseResult ParseNoArguments(const std::vector<std::string> &args, CommandKind k
     return Succeed(command);
 }
 
-// Accepts "--name value" and "--name=value"; advances `i` past what it used.
-bool TakeOptionValue(const std::vector<std::string> &args, size_t &i, const std::string &name,
-                     std::string &value, bool &matched) {
-    const std::string &arg = args[i];
-    matched = false;
-    if (arg == name) {
-        matched = true;
-        if (i + 1 >= args.size()) return false;
-        value = args[++i];
-        return true;
-    }
-    if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-        matched = true;
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    return true;
-}
-
 ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
     Command command;
     if (args.size() >= 2 && args[1] == "stop") {
@@ -141,44 +121,9 @@ ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
         command.kind = CommandKind::KeepAliveStop;
         return Succeed(command);
     }
-
     command.kind = CommandKind::KeepAlive;
-    bool haveTimeout = false, haveInterval = false, haveDisable = false;
-    std::string timeoutText, intervalText;
-    for (size_t i = 1; i < args.size(); ++i) {
-        bool matched = false;
-        std::string value;
-        if (!TakeOptionValue(args, i, "--timeout", value, matched))
-            return Fail(std::string("--timeout needs a value; ") + kTimeoutAccepted);
-        if (matched) {
-            if (haveTimeout) return Fail("--timeout is given twice; give it once");
-            haveTimeout = true;
-            timeoutText = value;
-            continue;
-        }
-        if (!TakeOptionValue(args, i, "--interval", value, matched))
-            return Fail("--interval needs a value; use whole seconds below the timeout (\"30\", \"30s\")");
-        if (matched) {
-            if (haveInterval) return Fail("--interval is given twice; give it once");
-            haveInterval = true;
-            intervalText = value;
-            if (intervalText.empty()) return Fail("--interval needs a value; use whole seconds below the timeout");
-            continue;
-        }
-        if (args[i] == "--disable-on-exit") {
-            if (haveDisable) return Fail("--disable-on-exit is given twice; give it once");
-            haveDisable = true;
-            continue;
-        }
-        if (args[i] == "stop") return Fail("stop takes no options; use keepalive stop on its own");
-        return Fail("unknown option " + Quoted(args[i]) + " for keepalive; " + kKeepAliveOptions);
-    }
-    if (!haveTimeout) return Fail(std::string("keepalive needs --timeout T; ") + kKeepAliveOptions);
-
     std::string error;
-    if (!ChooseCount(timeoutText, command.keepAlive, error)) return Fail(error);
-    if (!ChooseInterval(intervalText, command.keepAlive, error)) return Fail(error);
-    command.keepAlive.disableOnExit = haveDisable;
+    if (!ParseKeepAliveOptions(args, 1, command.keepAlive, error)) return Fail(error);
     return Succeed(command);
 }
 

@@ -22,6 +22,26 @@ const DWORD kStopWaitMs = 10000;
 HANDLE g_stopEvent;
 HANDLE g_finishedEvent;
 
+// Requests from this process's other threads (the service's control handler):
+// made before a run starts, they stop it at its first wait.
+HANDLE g_requestEvent;
+volatile LONG g_shutdownRequested;
+
+HANDLE RequestEvent() {
+    if (!g_requestEvent) {
+        HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (InterlockedCompareExchangePointer(&g_requestEvent, created, nullptr) != nullptr)
+            CloseHandle(created);
+    }
+    return g_requestEvent;
+}
+
+// Stopped by another process (`keepalive stop`, the console) or by this one.
+bool WaitForStop(DWORD milliseconds) {
+    const HANDLE events[2] = {g_stopEvent, RequestEvent()};
+    return WaitForMultipleObjects(2, events, FALSE, milliseconds) != WAIT_TIMEOUT;
+}
+
 BOOL WINAPI OnConsoleControl(DWORD controlType) {
     // TRUE for a log-off too: the default handler would end the process.
     if (!ConsoleSignalStopsKeepAlive(controlType)) return TRUE;
@@ -41,27 +61,47 @@ int ArmWatchdog(const KeepAlivePlan &plan) {
 // Refreshes until the stop event is set; every failed refresh says so once.
 void Refresh(const KeepAlivePlan &plan) {
     const DWORD interval = plan.intervalSeconds * 1000;
-    while (WaitForSingleObject(g_stopEvent, interval) == WAIT_TIMEOUT) {
+    while (!WaitForStop(interval)) {
         const int result = WDT_Set_Counter(static_cast<int>(plan.counter));
         if (result != WDT_SUCCESS) WriteError(RefreshFailedText(result));
     }
 }
 
+// Never a moment with a shorter count than either side: a longer unit goes
+// before the counter, a shorter one after it.
+int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
+    int result = WDT_SUCCESS;
+    if (unit > current) result = WDT_Set_Count_Mode(unit);
+    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(counter));
+    if (result == WDT_SUCCESS && unit < current) result = WDT_Set_Count_Mode(unit);
+    return result;
+}
+
 int Stop(const KeepAlivePlan &plan) {
     int exitCode = kExitSuccess;
-    if (plan.disableOnExit) {
-        const int result = WDT_Set_Counter(0);
-        if (result != WDT_SUCCESS) {
-            WriteError("could not write counter 0 on exit: " + FailureMessage(result));
-            exitCode = ExitCodeForFailure(result);
-        }
+    const bool shutdown = InterlockedCompareExchange(&g_shutdownRequested, 0, 0) != 0;
+    int result = WDT_SUCCESS;
+    if (shutdown) {
+        result = plan.shutdownCounter == 0 ? WDT_Set_Counter(0)
+                                           : WriteCount(plan.unit, plan.shutdownUnit, plan.shutdownCounter);
+    } else if (plan.disableOnExit) {
+        result = WDT_Set_Counter(0);
+    }
+    if (result != WDT_SUCCESS) {
+        WriteError("could not write the counter on exit: " + FailureMessage(result));
+        exitCode = ExitCodeForFailure(result);
     }
     if (exitCode == kExitSuccess) WriteOut(KeepAliveStoppedLine(plan));
     return exitCode;
 }
 
-int Run(const KeepAlivePlan &plan, KeepAliveInstance &instance) {
-    KeepAliveOwner self = {GetCurrentProcessId(), plan.effectiveSeconds, plan.intervalSeconds};
+int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance &instance) {
+    KeepAliveOwner self = {};
+    self.processId = GetCurrentProcessId();
+    self.timeoutSeconds = plan.effectiveSeconds;
+    self.intervalSeconds = plan.intervalSeconds;
+    self.service = host.service;
+    self.healthy = true;
     KeepAliveOwner running;
     switch (instance.Claim(self, running)) {
     case ClaimResult::AlreadyRunning:
@@ -95,17 +135,27 @@ int Run(const KeepAlivePlan &plan, KeepAliveInstance &instance) {
 
 }  // namespace
 
-int RunKeepAlive(const KeepAlivePlan &plan) {
+int RunKeepAlive(const KeepAlivePlan &plan, const KeepAliveHost &host) {
     g_finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     int exitCode;
     {
         // The instance is given back only after the board is left as promised,
         // so that `keepalive stop` returns once counter 0 is written.
         KeepAliveInstance instance;
-        exitCode = Run(plan, instance);
+        exitCode = Run(plan, host, instance);
     }
     if (g_finishedEvent) SetEvent(g_finishedEvent);
+    // A request belongs to the run it ended.
+    ResetEvent(RequestEvent());
+    InterlockedExchange(&g_shutdownRequested, 0);
     return exitCode;
+}
+
+void RequestKeepAliveStop() { SetEvent(RequestEvent()); }
+
+void RequestKeepAliveShutdown() {
+    InterlockedExchange(&g_shutdownRequested, 1);
+    SetEvent(RequestEvent());
 }
 
 int RunKeepAliveStop() {

@@ -82,6 +82,10 @@ ClaimResult KeepAliveInstance::Claim(const KeepAliveOwner &self, KeepAliveOwner 
     return ClaimResult::Claimed;
 }
 
+void KeepAliveInstance::UpdateOwner(const KeepAliveOwner &self) {
+    if (m_ownerView) memcpy(m_ownerView, &self, sizeof self);
+}
+
 bool ReadKeepAliveOwner(KeepAliveOwner &owner) {
     owner = KeepAliveOwner();
     HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kGlobal, kOwnerName).c_str());

@@ -21,6 +21,8 @@ public:
     // On AlreadyRunning, `running` describes the other keep-alive as far as known.
     ClaimResult Claim(const KeepAliveOwner &self, KeepAliveOwner &running);
     void *StopEvent() const { return m_stopEvent; }  // manual-reset; valid once claimed
+    // Replaces the shared record, so that `status` sees the current health.
+    void UpdateOwner(const KeepAliveOwner &self);
 
 private:
     void *m_mutex;

@@ -9,10 +9,6 @@ namespace cli {
 const char kTimeoutAccepted[] =
     "use 1 to 255 seconds (\"90\", \"90s\") or up to 255 minutes (\"5m\")";
 
-namespace {
-
-// The option's duration, above zero; otherwise `error` says what was wrong
-// and what `accepted`.
 bool ParseNonZeroDuration(const char *option, const std::string &text, const std::string &accepted,
                           unsigned long long &seconds, std::string &error) {
     if (!numbers::ParseDurationSeconds(text, seconds)) {
@@ -26,28 +22,62 @@ bool ParseNonZeroDuration(const char *option, const std::string &text, const std
     return true;
 }
 
+namespace {
+
+// Seconds up to 255 s, else whole minutes rounded up; false beyond 255 minutes.
+bool CountFor(unsigned long long seconds, CountUnit &unit, unsigned &counter, unsigned &effective) {
+    if (seconds <= terms::kMaxCounter) {
+        unit = kUnitSecond;
+        counter = static_cast<unsigned>(seconds);
+        effective = counter;
+        return true;
+    }
+    const unsigned long long minutes = (seconds + 59) / 60;
+    if (minutes > terms::kMaxCounter) return false;
+    unit = kUnitMinute;
+    counter = static_cast<unsigned>(minutes);
+    effective = counter * 60;
+    return true;
+}
+
 }  // namespace
 
 bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
     unsigned long long seconds = 0;
     if (!ParseNonZeroDuration("--timeout", timeoutText, kTimeoutAccepted, seconds, error)) return false;
-    if (seconds <= terms::kMaxCounter) {
-        plan.unit = kUnitSecond;
-        plan.counter = static_cast<unsigned>(seconds);
-        plan.effectiveSeconds = plan.counter;
-    } else {
-        const unsigned long long minutes = (seconds + 59) / 60;
-        if (minutes > terms::kMaxCounter) {
-            error = "--timeout " + Quoted(timeoutText) +
-                    " is longer than the watchdog can count (255 minutes); " + kTimeoutAccepted;
-            return false;
-        }
-        plan.unit = kUnitMinute;
-        plan.counter = static_cast<unsigned>(minutes);
-        plan.effectiveSeconds = plan.counter * 60;
+    if (!CountFor(seconds, plan.unit, plan.counter, plan.effectiveSeconds)) {
+        error = "--timeout " + Quoted(timeoutText) +
+                " is longer than the watchdog can count (255 minutes); " + kTimeoutAccepted;
+        return false;
     }
     plan.requestedSeconds = static_cast<unsigned>(seconds);
     return true;
+}
+
+bool ChooseShutdownCount(const std::string &text, KeepAlivePlan &plan, std::string &error) {
+    const std::string accepted = std::string("use 0 to leave the watchdog disabled, or ") + (kTimeoutAccepted + 4);
+    unsigned long long seconds = 0;
+    if (!numbers::ParseDurationSeconds(text, seconds)) {
+        error = "--shutdown-timeout " + Quoted(text) + " is not a duration; " + accepted;
+        return false;
+    }
+    if (seconds == 0) {
+        plan.shutdownUnit = plan.unit;
+        plan.shutdownCounter = 0;
+        plan.shutdownSeconds = 0;
+        return true;
+    }
+    if (!CountFor(seconds, plan.shutdownUnit, plan.shutdownCounter, plan.shutdownSeconds)) {
+        error = "--shutdown-timeout " + Quoted(text) +
+                " is longer than the watchdog can count (255 minutes); " + accepted;
+        return false;
+    }
+    return true;
+}
+
+bool HasHealthChecks(const KeepAlivePlan &plan) {
+    return !plan.requiredProcesses.empty() || !plan.heartbeatFiles.empty() || !plan.checkCommands.empty() ||
+           plan.minFreeMemoryMB != 0;
 }
 
 bool ChooseInterval(const std::string &intervalText, KeepAlivePlan &plan, std::string &error) {
