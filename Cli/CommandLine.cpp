@@ -5,13 +5,14 @@
 #include "CounterRange.h"
 #include "KeepAliveOptions.h"
 #include "QuotedArgument.h"
+#include "Service/ServiceCommandLine.h"
 #include "WholeNumber.h"
 
 namespace cli {
 
 namespace {
 
-const char kCommands[] = "use status, set, trigger, clear, keepalive, --version or --help";
+const char kCommands[] = "use status, set, trigger, clear, keepalive, service, --version or --help";
 const char kCounterAccepted[] = "use 0 to 255, or disable (0)";
 
 bool IsHelpFlag(const std::string &arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
@@ -22,6 +23,7 @@ bool TopicOf(const std::string &name, HelpTopic &topic) {
     else if (name == "trigger") topic = HelpTopic::Trigger;
     else if (name == "clear") topic = HelpTopic::Clear;
     else if (name == "keepalive") topic = HelpTopic::KeepAlive;
+    else if (name == "service") topic = HelpTopic::Service;
     else return false;
     return true;
 }
@@ -127,6 +129,26 @@ ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
     return Succeed(command);
 }
 
+ParseResult ParseService(const std::vector<std::string> &args) {
+    const char usage[] = "service install <keepalive options>, service uninstall, or service run <keepalive options>";
+    if (args.size() < 2) return Fail(std::string("service needs an action; use ") + usage);
+    Command command;
+    const std::string &action = args[1];
+    if (action == "uninstall") {
+        if (args.size() > 2) return Unexpected(args[2], "service uninstall", "service uninstall");
+        command.kind = CommandKind::ServiceUninstall;
+        return Succeed(command);
+    }
+    if (action == "install") command.kind = CommandKind::ServiceInstall;
+    else if (action == "run") command.kind = CommandKind::ServiceRun;
+    else return Fail("unknown action " + Quoted(action) + " for service; use " + usage);
+    std::string error;
+    if (!ParseKeepAliveOptions(args, 2, command.keepAlive, error)) return Fail(error);
+    if (!CheckServicePaths(command.keepAlive, error)) return Fail(error);
+    command.serviceOptions.assign(args.begin() + 2, args.end());
+    return Succeed(command);
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string> &args) {
@@ -154,6 +176,7 @@ ParseResult ParseCommandLine(const std::vector<std::string> &args) {
     case HelpTopic::Trigger: return ParseNoArguments(args, CommandKind::Trigger);
     case HelpTopic::Clear: return ParseNoArguments(args, CommandKind::Clear);
     case HelpTopic::KeepAlive: return ParseKeepAlive(args);
+    case HelpTopic::Service: return ParseService(args);
     case HelpTopic::General: break;
     }
     return Fail(std::string("unknown command; ") + kCommands);

@@ -20,9 +20,12 @@ enum class CommandKind {
     Clear,
     KeepAlive,
     KeepAliveStop,
+    ServiceInstall,
+    ServiceUninstall,
+    ServiceRun,
 };
 
-enum class HelpTopic { General, Status, Set, Trigger, Clear, KeepAlive };
+enum class HelpTopic { General, Status, Set, Trigger, Clear, KeepAlive, Service };
 
 struct Command {
     CommandKind kind = CommandKind::Help;
@@ -30,6 +33,7 @@ struct Command {
     bool json = false;  // status only
     int value = 0;      // SetActive and SetMode 0 or 1, SetCounter 0..255
     KeepAlivePlan keepAlive = {};
+    std::vector<std::string> serviceOptions;  // ServiceInstall: the keep-alive options as typed
 };
 
 struct ParseResult {

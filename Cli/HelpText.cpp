@@ -19,6 +19,9 @@ const char kGeneral[] =
     "  Tarrow_WDT_Cli keepalive --timeout T [--interval S] [--disable-on-exit]\n"
     "                                         keep the watchdog fed until stopped\n"
     "  Tarrow_WDT_Cli keepalive stop          stop the running keep-alive\n"
+    "  Tarrow_WDT_Cli service install <keepalive options>\n"
+    "                                         run the keep-alive as a Windows service\n"
+    "  Tarrow_WDT_Cli service uninstall       stop and remove the service\n"
     "  Tarrow_WDT_Cli --version               show the tool's and the library's versions\n"
     "  Tarrow_WDT_Cli <command> --help        help for one command\n"
     "\n"
@@ -80,6 +83,25 @@ const char kKeepAlive[] =
     "Logging off does not stop it. Only one keep-alive runs at a time; a second one\n"
     "exits with status 5.\n";
 
+const char kService[] =
+    "Usage: Tarrow_WDT_Cli service install <keepalive options>\n"
+    "       Tarrow_WDT_Cli service uninstall\n"
+    "       Tarrow_WDT_Cli service run <keepalive options>\n"
+    "\n"
+    "install    registers the service Tarrow_WDT_KeepAlive (\"Tarrow watchdog keep-alive\":\n"
+    "           automatic start, LocalSystem, restarted twice 5 s after a crash) with\n"
+    "           the keepalive options given, and starts it. Installing again replaces\n"
+    "           the options and restarts it. Files (--heartbeat-file, --log) need full\n"
+    "           paths: the service starts in the system folder.\n"
+    "uninstall  stops the service as keepalive stop does, and removes it.\n"
+    "run        the entry point the service manager starts; not a console command\n"
+    "           (exits with status 1 when started from one).\n"
+    "\n"
+    "install and uninstall need administrator rights (status 1 without them). The\n"
+    "service writes its events to the Application event log, source\n"
+    "Tarrow_WDT_KeepAlive; at shutdown it leaves --shutdown-timeout on the board.\n"
+    "Stop it with sc stop Tarrow_WDT_KeepAlive, net stop, or keepalive stop.\n";
+
 }  // namespace
 
 std::string HelpText(HelpTopic topic) {
@@ -89,6 +111,7 @@ std::string HelpText(HelpTopic topic) {
     case HelpTopic::Trigger: return kTrigger;
     case HelpTopic::Clear: return kClear;
     case HelpTopic::KeepAlive: return kKeepAlive;
+    case HelpTopic::Service: return kService;
     case HelpTopic::General: break;
     }
     return kGeneral;

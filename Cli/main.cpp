@@ -8,6 +8,8 @@
 #include "ExitCodes.h"
 #include "HelpText.h"
 #include "KeepAlive/KeepAlive.h"
+#include "Service/ServiceCommands.h"
+#include "Service/ServiceHost.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ int RunCommand(const cli::Command &command) {
     case CommandKind::Clear: return cli::RunChange(command);
     case CommandKind::KeepAlive: return cli::RunKeepAlive(command.keepAlive);
     case CommandKind::KeepAliveStop: return cli::RunKeepAliveStop();
+    case CommandKind::ServiceInstall: return cli::RunServiceInstall(command.serviceOptions);
+    case CommandKind::ServiceUninstall: return cli::RunServiceUninstall();
+    case CommandKind::ServiceRun: return cli::RunServiceHost(command.keepAlive);
     }
     return cli::kExitFailure;
 }

@@ -1,0 +1,21 @@
+#include "EventLogMessages.h"
+
+#include <windows.h>
+
+#include "KeepAliveMessages.h"
+
+namespace cli {
+
+EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
+    switch (event) {
+    case KeepAliveEvent::Started: return {MSG_KEEPALIVE_STARTED, EVENTLOG_INFORMATION_TYPE};
+    case KeepAliveEvent::CheckFailing: return {MSG_KEEPALIVE_CHECK_FAILING, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::ChecksPassing: return {MSG_KEEPALIVE_CHECKS_PASSING, EVENTLOG_INFORMATION_TYPE};
+    case KeepAliveEvent::RefreshFailed: return {MSG_KEEPALIVE_REFRESH_FAILED, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::PlanChanged: return {MSG_KEEPALIVE_PLAN_CHANGED, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::Stopped: return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
+    }
+    return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+#include "ServiceTexts.h"
+
+#include "QuotedArgument.h"
+#include "Service/ServiceIdentity.h"
+
+namespace cli {
+
+namespace {
+
+std::string Service() { return std::string("service ") + kServiceNameText; }
+
+}  // namespace
+
+std::string NeedsAdministratorText(const std::string &command) {
+    return command + " needs administrator rights; run it from an elevated command prompt";
+}
+
+std::string ServiceRunFromConsoleText() {
+    return "service run is the entry point the service manager starts, not a console command; use "
+           "service install to register the service, or keepalive to run the keep-alive in this console";
+}
+
+std::string NotFullPathText(const std::string &option, const std::string &path) {
+    return option + " " + Quoted(path) +
+           " is not a full path; the service starts in the system folder, so give one such as C:\\app\\alive";
+}
+
+std::string ServiceInstalledLine(bool replaced) {
+    return Service() + (replaced ? " has the new options and was restarted\n" : " installed and started\n");
+}
+
+std::string ServiceRemovedLine() { return Service() + " stopped and removed\n"; }
+
+std::string ServiceNotInstalledText() { return Service() + " is not installed"; }
+
+std::string ServiceCallFailedText(const std::string &what, unsigned long error) {
+    return "could not " + what + " " + Service() + " (error " + std::to_string(error) + ")";
+}
+
+std::string ServiceDidNotStartText(unsigned long exitCode) {
+    return Service() + " is installed but stopped at once with the keep-alive's status " +
+           std::to_string(exitCode) + "; the Application event log says why";
+}
+
+std::string ServiceDidNotStopText(unsigned long seconds) {
+    return Service() + " did not stop within " + std::to_string(seconds) + " s; it was left installed";
+}
+
+std::string ConsoleKeepAliveRunningText(unsigned long processId) {
+    return "a console keep-alive (process " + std::to_string(processId) +
+           ") holds the machine; stop it with keepalive stop before installing the service";
+}
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+// What the service commands say: plain functions, one line each. Lines for
+// standard output end in a line break; error texts get theirs from WriteError.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// `command` is "service install" or "service uninstall".
+std::string NeedsAdministratorText(const std::string &command);
+std::string ServiceRunFromConsoleText();
+std::string NotFullPathText(const std::string &option, const std::string &path);
+std::string ServiceInstalledLine(bool replaced);
+std::string ServiceRemovedLine();
+std::string ServiceNotInstalledText();
+// A service-manager call failed: `what` says what was being done.
+std::string ServiceCallFailedText(const std::string &what, unsigned long error);
+// The service stopped instead of running; `exitCode` is the keep-alive's.
+std::string ServiceDidNotStartText(unsigned long exitCode);
+std::string ServiceDidNotStopText(unsigned long seconds);
+std::string ConsoleKeepAliveRunningText(unsigned long processId);
+
+}  // namespace cli
