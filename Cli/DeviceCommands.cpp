@@ -3,6 +3,7 @@
 #include "ConsoleOutput.h"
 #include "ExitCodes.h"
 #include "HelpText.h"
+#include "KeepAlive/KeepAliveInstance.h"
 #include "LibrarySession.h"
 #include "ResultMessages.h"
 #include "StatusReport.h"
@@ -43,7 +44,9 @@ int RunStatus(bool json) {
     if (IsFailureResult(state.counter)) return ReportFailure(state.counter);
     state.status = WDT_Get_Status();
     if (IsFailureResult(state.status)) return ReportFailure(state.status);
-    WriteOut(json ? FormatStatusJson(state) : FormatStatusLines(state));
+    KeepAliveOwner keepAlive;
+    const KeepAliveOwner *running = ReadKeepAliveOwner(keepAlive) ? &keepAlive : nullptr;
+    WriteOut(json ? FormatStatusJson(state, running) : FormatStatusLines(state, running));
     return kExitSuccess;
 }
 

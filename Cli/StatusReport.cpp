@@ -17,17 +17,46 @@ std::string CounterText(int counter) {
     return std::to_string(counter);
 }
 
-std::string FormatStatusLines(const WatchdogState &state) {
+namespace {
+
+const char *Bool(bool value) { return value ? "true" : "false"; }
+
+// The record is another process's memory: its text may lack the terminator.
+std::string FailingCheck(const KeepAliveOwner &keepAlive) {
+    const char *text = keepAlive.failingCheck;
+    size_t length = 0;
+    while (length < sizeof keepAlive.failingCheck && text[length]) ++length;
+    return length ? std::string(text, length) : std::string("a check");
+}
+
+}  // namespace
+
+std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive) {
+    if (!keepAlive) return "not running";
+    return std::string(keepAlive->service ? "service" : "console") + ", process " +
+           std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
+           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " +
+           (keepAlive->healthy ? std::string("checks passing") : "failing: " + FailingCheck(*keepAlive));
+}
+
+std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive) {
     return "Active : " + ActiveText(state.active) + "\n" +
            "Mode : " + ModeText(state.mode) + "\n" +
            "Counter : " + CounterText(state.counter) + "\n" +
-           "Status : " + StatusText(state.status) + "\n";
+           "Status : " + StatusText(state.status) + "\n" +
+           "Keep-alive : " + KeepAliveStatusText(keepAlive) + "\n";
 }
 
-std::string FormatStatusJson(const WatchdogState &state) {
+std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive) {
+    std::string keepAliveJson = "null";
+    if (keepAlive)
+        keepAliveJson = "{\"pid\":" + std::to_string(keepAlive->processId) + ",\"service\":" +
+                        Bool(keepAlive->service) + ",\"timeout\":" + std::to_string(keepAlive->timeoutSeconds) +
+                        ",\"interval\":" + std::to_string(keepAlive->intervalSeconds) + ",\"healthy\":" +
+                        Bool(keepAlive->healthy) + "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
-           std::to_string(state.status) + "}\n";
+           std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + "}\n";
 }
 
 }  // namespace cli

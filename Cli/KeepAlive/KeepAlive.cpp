@@ -5,7 +5,10 @@
 #include "ConsoleOutput.h"
 #include "ConsoleSignals.h"
 #include "ExitCodes.h"
+#include "HealthChecks.h"
+#include "HealthDecision.h"
 #include "KeepAliveInstance.h"
+#include "KeepAliveReporter.h"
 #include "KeepAliveTexts.h"
 #include "LibrarySession.h"
 #include "ResultMessages.h"
@@ -36,12 +39,6 @@ HANDLE RequestEvent() {
     return g_requestEvent;
 }
 
-// Stopped by another process (`keepalive stop`, the console) or by this one.
-bool WaitForStop(DWORD milliseconds) {
-    const HANDLE events[2] = {g_stopEvent, RequestEvent()};
-    return WaitForMultipleObjects(2, events, FALSE, milliseconds) != WAIT_TIMEOUT;
-}
-
 BOOL WINAPI OnConsoleControl(DWORD controlType) {
     // TRUE for a log-off too: the default handler would end the process.
     if (!ConsoleSignalStopsKeepAlive(controlType)) return TRUE;
@@ -58,15 +55,6 @@ int ArmWatchdog(const KeepAlivePlan &plan) {
     return result;
 }
 
-// Refreshes until the stop event is set; every failed refresh says so once.
-void Refresh(const KeepAlivePlan &plan) {
-    const DWORD interval = plan.intervalSeconds * 1000;
-    while (!WaitForStop(interval)) {
-        const int result = WDT_Set_Counter(static_cast<int>(plan.counter));
-        if (result != WDT_SUCCESS) WriteError(RefreshFailedText(result));
-    }
-}
-
 // Never a moment with a shorter count than either side: a longer unit goes
 // before the counter, a shorter one after it.
 int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
@@ -77,8 +65,98 @@ int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
     return result;
 }
 
-int Stop(const KeepAlivePlan &plan) {
-    int exitCode = kExitSuccess;
+class Loop {
+public:
+    Loop(const KeepAlivePlan &plan, KeepAliveInstance &instance, KeepAliveOwner &self, KeepAliveReporter &reporter)
+        : m_plan(plan), m_instance(instance), m_self(self), m_reporter(reporter), m_start(GetTickCount64()),
+          m_lastFeed(m_start) {
+        m_stops[0] = g_stopEvent;
+        m_stops[1] = RequestEvent();
+    }
+
+    // Rounds until a stop; the board was armed at construction time.
+    void Run() {
+        unsigned long long roundStart = m_start;
+        bool refreshFailed = false;
+        for (;;) {
+            const unsigned long long due = roundStart + NextRoundDelayMs(m_plan, refreshFailed);
+            const unsigned long long now = GetTickCount64();
+            if (WaitForMultipleObjects(2, m_stops, FALSE, due > now ? static_cast<DWORD>(due - now) : 0) !=
+                WAIT_TIMEOUT)
+                return;
+            roundStart = GetTickCount64();
+            if (!Round(refreshFailed)) return;
+        }
+    }
+
+private:
+    // One round; false when a stop ended a check command.
+    bool Round(bool &refreshFailed) {
+        const ChecksOutcome checks = RunHealthChecks(m_plan, m_stops, 2);
+        if (checks.aborted) return false;
+        const unsigned long long now = GetTickCount64();
+        const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
+
+        DefendPlan();
+        refreshFailed = false;
+        if (ShouldFeed(facts)) {
+            const int result = WDT_Set_Counter(static_cast<int>(m_plan.counter));
+            refreshFailed = result != WDT_SUCCESS;
+            if (!refreshFailed) m_lastFeed = GetTickCount64();
+            if (NoteRefreshFailed(m_memory, refreshFailed))
+                m_reporter.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
+        }
+
+        switch (NoteHealth(m_memory, facts)) {
+        case HealthChange::Failing: {
+            const unsigned long long graceMs = m_plan.startupGraceSeconds * 1000ull;
+            const unsigned long long sinceStart = now - m_start;
+            m_reporter.Report(KeepAliveEvent::CheckFailing,
+                              CheckFailingLine(checks.failure, facts.inGrace,
+                                               BoardLeftMs(m_plan, GetTickCount64() - m_lastFeed),
+                                               graceMs > sinceStart ? graceMs - sinceStart : 0));
+            break;
+        }
+        case HealthChange::Passing:
+            m_reporter.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine());
+            break;
+        case HealthChange::None:
+            break;
+        }
+
+        m_self.healthy = checks.firstFailing < 0;
+        SetFailingCheck(m_self, checks.failure);
+        m_instance.UpdateOwner(m_self);
+        return true;
+    }
+
+    // Another program may have switched the watchdog off or changed its unit
+    // (the utility, a script): a 5-minute counter read in seconds would reset
+    // a healthy board. The counter itself waits for a healthy round.
+    void DefendPlan() {
+        const int active = WDT_Get_Active();
+        const int unit = WDT_Get_Count_Mode();
+        if (IsFailureResult(active) || IsFailureResult(unit)) return;  // the refresh says so
+        const bool changed = active != 1 || unit != m_plan.unit;
+        if (changed) {
+            if (unit != m_plan.unit) WDT_Set_Count_Mode(m_plan.unit);
+            if (active != 1) WDT_Set_Active(1);
+        }
+        if (NotePlanChanged(m_memory, changed))
+            m_reporter.Report(KeepAliveEvent::PlanChanged, PlanChangedLine(m_plan, active, unit));
+    }
+
+    const KeepAlivePlan &m_plan;
+    KeepAliveInstance &m_instance;
+    KeepAliveOwner &m_self;
+    KeepAliveReporter &m_reporter;
+    HANDLE m_stops[2];
+    const unsigned long long m_start;
+    unsigned long long m_lastFeed;
+    HealthMemory m_memory;
+};
+
+int Stop(const KeepAlivePlan &plan, KeepAliveReporter &reporter) {
     const bool shutdown = InterlockedCompareExchange(&g_shutdownRequested, 0, 0) != 0;
     int result = WDT_SUCCESS;
     if (shutdown) {
@@ -88,11 +166,13 @@ int Stop(const KeepAlivePlan &plan) {
         result = WDT_Set_Counter(0);
     }
     if (result != WDT_SUCCESS) {
-        WriteError("could not write the counter on exit: " + FailureMessage(result));
-        exitCode = ExitCodeForFailure(result);
+        reporter.Report(KeepAliveEvent::Stopped,
+                        "keep-alive stopped, but the counter could not be written on the way out: " +
+                            FailureMessage(result));
+        return ExitCodeForFailure(result);
     }
-    if (exitCode == kExitSuccess) WriteOut(KeepAliveStoppedLine(plan));
-    return exitCode;
+    reporter.Report(KeepAliveEvent::Stopped, shutdown ? KeepAliveShutdownLine(plan) : KeepAliveStoppedLine(plan));
+    return kExitSuccess;
 }
 
 int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance &instance) {
@@ -101,7 +181,15 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     self.timeoutSeconds = plan.effectiveSeconds;
     self.intervalSeconds = plan.intervalSeconds;
     self.service = host.service;
-    self.healthy = true;
+    self.healthy = true;  // until the first round says otherwise
+
+    KeepAliveReporter reporter(plan.logFile, host.extraSink);
+    std::string error;
+    if (!reporter.Open(error)) {
+        WriteError(error);
+        return kExitFailure;
+    }
+
     KeepAliveOwner running;
     switch (instance.Claim(self, running)) {
     case ClaimResult::AlreadyRunning:
@@ -123,14 +211,17 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
         WriteError(FailureMessage(WDT_ERROR_NOT_READY));
         return ExitCodeForFailure(WDT_ERROR_NOT_READY);
     }
+    // Armed whatever the checks say: the watchdog's own time-out is the grace
+    // for a check that fails from the start.
     const int armed = ArmWatchdog(plan);
     if (armed != WDT_SUCCESS) {
         WriteError(FailureMessage(armed));
         return ExitCodeForFailure(armed);
     }
-    WriteOut(KeepAliveStartedLine(plan, self.processId));
-    Refresh(plan);
-    return Stop(plan);
+    Loop loop(plan, instance, self, reporter);
+    reporter.Report(KeepAliveEvent::Started, KeepAliveStartedLine(plan, self.processId, host.service));
+    loop.Run();
+    return Stop(plan, reporter);
 }
 
 }  // namespace

@@ -27,6 +27,21 @@ struct Registers {
 
 using CliCommands = CliCase;
 
+// The chip's part of `status`: the keep-alive's line or field is checked by
+// the keep-alive's tests, since a keep-alive of another case may be running.
+std::string ChipLines(const std::string &out) {
+    const size_t line = out.find("Keep-alive : ");
+    EXPECT_NE(std::string::npos, line) << out;
+    EXPECT_EQ(out.size() - 1, out.find('\n', line)) << "the keep-alive's is the last line: " << out;
+    return out.substr(0, line);
+}
+
+std::string ChipJson(const std::string &out) {
+    const size_t field = out.find(",\"keepalive\":");
+    EXPECT_NE(std::string::npos, field) << out;
+    return field == std::string::npos ? out : out.substr(0, field) + "}\n";
+}
+
 TEST_F(CliCommands, StatusShowsTheChipInTheUtilitysWords) {
     struct Case {
         Registers registers;
@@ -49,7 +64,7 @@ TEST_F(CliCommands, StatusShowsTheChipInTheUtilitysWords) {
 
         const Finished run = Cli(L"status");
         EXPECT_EQ(0u, run.exitCode);
-        EXPECT_EQ(c.lines, run.out);
+        EXPECT_EQ(c.lines, ChipLines(run.out));
         EXPECT_EQ("", run.err);
         EXPECT_EQ(Joined({ReadSequence(0x30, c.registers.active), ReadSequence(0xF0, c.registers.mode),
                           ReadSequence(0xF1, c.registers.counter), ReadSequence(0xF2, c.registers.status)}),
@@ -68,12 +83,12 @@ TEST_F(CliCommands, StatusJsonParsesBackToTheChipsValues) {
     EXPECT_EQ("", run.err);
     ASSERT_EQ(1u, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
     std::map<std::string, long long> values;
-    ASSERT_TRUE(ParseFlatJson(run.out, values)) << run.out;
+    ASSERT_TRUE(ParseFlatJson(ChipJson(run.out), values)) << run.out;
     const std::map<std::string, long long> expected = {{"active", 1}, {"mode", 1}, {"counter", 171}, {"status", 1}};
     EXPECT_EQ(expected, values);
 
     board->Reset();
-    ASSERT_TRUE(ParseFlatJson(Cli(L"status --json").out, values));
+    ASSERT_TRUE(ParseFlatJson(ChipJson(Cli(L"status --json").out), values));
     const std::map<std::string, long long> zero = {{"active", 0}, {"mode", 0}, {"counter", 0}, {"status", 0}};
     EXPECT_EQ(zero, values);
 }

@@ -2,6 +2,8 @@
 // result messages with their exit statuses, help, version and keep-alive lines.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "ExitCodes.h"
 #include "HelpText.h"
 #include "KeepAlive/KeepAliveTexts.h"
@@ -37,16 +39,54 @@ TEST(StatusReport, UtilityWordsForEveryValue) {
     }
 }
 
-TEST(StatusReport, FourLinesInTheUtilitysOrder) {
-    EXPECT_EQ("Active : Active\nMode : Minute\nCounter : 42\nStatus : Time-out\n",
-              cli::FormatStatusLines({1, 1, 42, 1}));
-    EXPECT_EQ("Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n",
-              cli::FormatStatusLines({0, 0, 0, 0}));
+cli::KeepAliveOwner Owner(unsigned long pid, bool service, bool healthy, const std::string &failing) {
+    cli::KeepAliveOwner owner = {pid, 300, 100, service, healthy, {}};
+    cli::SetFailingCheck(owner, failing);
+    return owner;
+}
+
+TEST(StatusReport, FourLinesInTheUtilitysOrderThenTheKeepAlive) {
+    EXPECT_EQ("Active : Active\nMode : Minute\nCounter : 42\nStatus : Time-out\nKeep-alive : not running\n",
+              cli::FormatStatusLines({1, 1, 42, 1}, nullptr));
+    const cli::KeepAliveOwner owner = Owner(12, false, true, "");
+    EXPECT_EQ("Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n"
+              "Keep-alive : console, process 12, timeout 300 s, interval 100 s, checks passing\n",
+              cli::FormatStatusLines({0, 0, 0, 0}, &owner));
+}
+
+TEST(StatusReport, KeepAliveKindAndHealth) {
+    struct Case {
+        cli::KeepAliveOwner owner;
+        const char *text;
+    } cases[] = {
+        {Owner(7, true, true, ""), "service, process 7, timeout 300 s, interval 100 s, checks passing"},
+        {Owner(7, true, false, "process hmi.exe not running"),
+         "service, process 7, timeout 300 s, interval 100 s, failing: process hmi.exe not running"},
+        {Owner(9, false, false, ""), "console, process 9, timeout 300 s, interval 100 s, failing: a check"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.text, cli::KeepAliveStatusText(&c.owner));
+
+    // A record without a terminator (another process's memory) stays within it.
+    cli::KeepAliveOwner full = Owner(1, false, false, "");
+    memset(full.failingCheck, 'x', sizeof full.failingCheck);
+    EXPECT_EQ(std::string(sizeof full.failingCheck, 'x'), cli::KeepAliveStatusText(&full).substr(
+                                                               cli::KeepAliveStatusText(&full).find("failing: ") + 9));
+    // A long failure is cut to fit, always terminated.
+    cli::KeepAliveOwner cut = Owner(1, false, false, std::string(500, 'y'));
+    EXPECT_EQ(sizeof cut.failingCheck - 1, strlen(cut.failingCheck));
 }
 
 TEST(StatusReport, JsonLine) {
-    EXPECT_EQ("{\"active\":1,\"mode\":0,\"counter\":255,\"status\":1}\n", cli::FormatStatusJson({1, 0, 255, 1}));
-    EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0}\n", cli::FormatStatusJson({0, 1, 0, 0}));
+    EXPECT_EQ("{\"active\":1,\"mode\":0,\"counter\":255,\"status\":1,\"keepalive\":null}\n",
+              cli::FormatStatusJson({1, 0, 255, 1}, nullptr));
+    const cli::KeepAliveOwner service = Owner(42, true, false, "heartbeat x is missing");
+    EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
+              "\"timeout\":300,\"interval\":100,\"healthy\":false}}\n",
+              cli::FormatStatusJson({0, 1, 0, 0}, &service));
+    const cli::KeepAliveOwner console = Owner(5, false, true, "");
+    EXPECT_NE(std::string::npos,
+              cli::FormatStatusJson({0, 1, 0, 0}, &console).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
+                                                                 "\"interval\":100,\"healthy\":true}}"));
 }
 
 TEST(ResultMessages, ExitStatusForEachFailure) {
@@ -120,20 +160,20 @@ cli::KeepAlivePlan Plan(unsigned requested, cli::CountUnit unit, unsigned counte
 
 TEST(KeepAliveTexts, StartLineGivesTheEffectiveTimeout) {
     EXPECT_EQ("keep-alive started (process 77): timeout 90 s (counter 90 seconds), refresh every 30 s; "
-              "stop with Ctrl+C or \"Tarrow_WDT_Cli keepalive stop\"\n",
+              "stop with Ctrl+C or \"Tarrow_WDT_Cli keepalive stop\"",
               cli::KeepAliveStartedLine(Plan(90, cli::kUnitSecond, 90, 30, false), 77));
     EXPECT_EQ("keep-alive started (process 5): timeout 300 s (counter 5 minutes, rounded up from 256 s), "
-              "refresh every 85 s, disabled on exit; stop with Ctrl+C or \"Tarrow_WDT_Cli keepalive stop\"\n",
+              "refresh every 85 s, disabled on exit; stop with Ctrl+C or \"Tarrow_WDT_Cli keepalive stop\"",
               cli::KeepAliveStartedLine(Plan(256, cli::kUnitMinute, 5, 85, true), 5));
     EXPECT_NE(std::string::npos,
               cli::KeepAliveStartedLine(Plan(1, cli::kUnitSecond, 1, 1, false), 1).find("(counter 1 second)"));
 }
 
 TEST(KeepAliveTexts, StopLineSaysWhatHappensToTheBoard) {
-    EXPECT_EQ("keep-alive stopped: counter 0 written, the watchdog is disabled\n",
+    EXPECT_EQ("keep-alive stopped: counter 0 written, the watchdog is disabled",
               cli::KeepAliveStoppedLine(Plan(90, cli::kUnitSecond, 90, 30, true)));
     EXPECT_EQ("keep-alive stopped: the watchdog goes on counting and resets the board within 300 s unless "
-              "something refreshes it\n",
+              "something refreshes it",
               cli::KeepAliveStoppedLine(Plan(300, cli::kUnitMinute, 5, 100, false)));
 }
 
