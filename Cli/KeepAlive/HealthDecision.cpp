@@ -21,9 +21,15 @@ HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
     return HealthChange::Failing;
 }
 
-bool NotePlanChanged(HealthMemory &memory, bool changed) {
-    const bool say = changed && !memory.planChanged;
-    memory.planChanged = changed;
+bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found) {
+    return found.active != 1 || found.unit != static_cast<int>(plan.unit);
+}
+
+bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found) {
+    // Both are 0 or 1 here; anything else reads as a change of its own.
+    const int key = PlanChanged(plan, found) ? (found.active & 0xFF) * 256 + (found.unit & 0xFF) : -1;
+    const bool say = key >= 0 && key != memory.planFound;
+    memory.planFound = key;
     return say;
 }
 

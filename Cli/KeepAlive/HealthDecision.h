@@ -19,7 +19,7 @@ struct RoundFacts {
 struct HealthMemory {
     int reportedFailing = -1;    // the failing check last reported; -1 after "passing again"
     bool reportedInGrace = false;
-    bool planChanged = false;    // the last round found the unit or Active changed
+    int planFound = -1;          // what the last round found changed (PlanFinding); -1: as planned
     bool refreshFailing = false; // the last refresh failed
 };
 
@@ -34,9 +34,17 @@ bool ShouldFeed(const RoundFacts &facts);
 // ending while one fails is said; so is all passing after a failure.
 HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts);
 
-// True for the first round that finds the watchdog changed; false again
-// until a round finds it as planned.
-bool NotePlanChanged(HealthMemory &memory, bool changed);
+// Active and the count unit as a round read them, against the plan.
+struct PlanFinding {
+    int active;
+    int unit;
+};
+
+bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found);
+
+// True when a round finds the watchdog changed in a way the last round did
+// not: another program that keeps changing it back is said once.
+bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found);
 
 // True for a refresh failing after one that worked (or the first one).
 bool NoteRefreshFailed(HealthMemory &memory, bool failed);

@@ -137,12 +137,12 @@ private:
         const int active = WDT_Get_Active();
         const int unit = WDT_Get_Count_Mode();
         if (IsFailureResult(active) || IsFailureResult(unit)) return;  // the refresh says so
-        const bool changed = active != 1 || unit != m_plan.unit;
-        if (changed) {
+        const PlanFinding found = {active, unit};
+        if (PlanChanged(m_plan, found)) {
             if (unit != m_plan.unit) WDT_Set_Count_Mode(m_plan.unit);
             if (active != 1) WDT_Set_Active(1);
         }
-        if (NotePlanChanged(m_memory, changed))
+        if (NotePlanChanged(m_memory, m_plan, found))
             m_reporter.Report(KeepAliveEvent::PlanChanged, PlanChangedLine(m_plan, active, unit));
     }
 

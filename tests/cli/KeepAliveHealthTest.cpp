@@ -180,9 +180,20 @@ TEST(HealthDecision, EachChangeOfStateIsSaidOnce) {
 
 TEST(HealthDecision, PlanChangesAndFailedRefreshesAreSaidOncePerEpisode) {
     cli::HealthMemory memory;
-    const bool changed[] = {false, true, true, false, true};
-    const bool sayChanged[] = {false, true, false, false, true};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(sayChanged[i], cli::NotePlanChanged(memory, changed[i])) << i;
+    cli::KeepAlivePlan plan = Plan(300, 100, 0);
+    plan.unit = cli::kUnitMinute;
+    const struct {
+        cli::PlanFinding found;
+        bool changed, said;
+    } rounds[] = {
+        {{1, 1}, false, false}, {{1, 0}, true, true},   {{1, 0}, true, false},  // changed back every round
+        {{1, 1}, false, false}, {{1, 0}, true, true},   {{0, 1}, true, true},   // another change at once
+        {{0, 0}, true, true},   {{-1, -1}, true, true}, {{1, 1}, false, false},
+    };
+    for (size_t i = 0; i < sizeof rounds / sizeof rounds[0]; ++i) {
+        EXPECT_EQ(rounds[i].changed, cli::PlanChanged(plan, rounds[i].found)) << i;
+        EXPECT_EQ(rounds[i].said, cli::NotePlanChanged(memory, plan, rounds[i].found)) << i;
+    }
     const bool failed[] = {true, true, false, true};
     const bool sayFailed[] = {true, false, false, true};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(sayFailed[i], cli::NoteRefreshFailed(memory, failed[i])) << i;
