@@ -1,0 +1,360 @@
+// The keep-alive as a Windows service, driven as an administrator would:
+// the tool installs and removes it, the service manager starts and stops it,
+// and the simulated board (in manual time) shows what it wrote. The service
+// process does not inherit this test's environment: it finds the case's
+// board through the state-path file beside the provider.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliCase.h"
+#include "PortTrace.h"
+
+namespace clitest {
+namespace {
+
+using namespace testsupport;
+
+const wchar_t kService[] = L"Tarrow_WDT_KeepAlive";
+const wchar_t kServiceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\Tarrow_WDT_KeepAlive";
+const wchar_t kSourceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Tarrow_WDT_KeepAlive";
+const uint8_t kModeRegister = 0xF0;
+const uint8_t kCounterRegister = 0xF1;
+const uint8_t kActiveRegister = 0x30;
+const DWORD kWaitMs = 20000;
+
+struct ServiceState {
+    bool exists;
+    SERVICE_STATUS_PROCESS status;
+};
+
+ServiceState QueryService() {
+    ServiceState state = {};
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return state;
+    SC_HANDLE service = OpenServiceW(manager, kService, SERVICE_QUERY_STATUS);
+    if (service) {
+        DWORD needed = 0;
+        state.exists = QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE *>(&state.status),
+                                            sizeof(state.status), &needed) != FALSE;
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+    return state;
+}
+
+// Waits until the service is in `wanted`; the last state seen either way.
+ServiceState WaitForService(DWORD wanted) {
+    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+    for (;;) {
+        const ServiceState state = QueryService();
+        if (!state.exists || state.status.dwCurrentState == wanted || GetTickCount64() > deadline) return state;
+        Sleep(50);
+    }
+}
+
+void WaitForProcessExit(DWORD processId) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process) return;
+    WaitForSingleObject(process, kWaitMs);
+    CloseHandle(process);
+}
+
+// Through the service manager alone, so that a case whose tool failed
+// still leaves nothing installed for the next.
+void ForceRemoveService() {
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return;
+    SC_HANDLE service = OpenServiceW(manager, kService, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE);
+    if (service) {
+        const DWORD processId = QueryService().status.dwProcessId;
+        SERVICE_STATUS ignored;
+        ControlService(service, SERVICE_CONTROL_STOP, &ignored);
+        WaitForService(SERVICE_STOPPED);
+        if (processId) WaitForProcessExit(processId);
+        DeleteService(service);
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSourceKey);
+}
+
+bool KeyExists(const wchar_t *path) {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::wstring ReadString(const wchar_t *path, const wchar_t *name) {
+    wchar_t value[2048] = {};
+    DWORD bytes = sizeof(value) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, path, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                     value, &bytes) != ERROR_SUCCESS)
+        return L"(missing)";
+    return value;
+}
+
+DWORD ReadNumber(const wchar_t *path, const wchar_t *name) {
+    DWORD value = 0xFFFFFFFF, bytes = sizeof(value);
+    RegGetValueW(HKEY_LOCAL_MACHINE, path, name, RRF_RT_REG_DWORD, nullptr, &value, &bytes);
+    return value;
+}
+
+size_t ServicesManagers() {
+    size_t count = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {sizeof(entry)};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (lstrcmpiW(entry.szExeFile, L"services.exe") == 0) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+class CliService : public CliCase {
+protected:
+    void SetUp() override {
+        CliCase::SetUp();
+        ASSERT_EQ(1u, ServicesManagers()) << "this Wine prefix runs more than one services.exe, and no service "
+                                             "can start in it: end its wineserver (wineserver -k) and run again";
+        ForceRemoveService();
+        WritePathFile();
+    }
+    void TearDown() override {
+        ForceRemoveService();
+        CliCase::TearDown();
+    }
+
+    void WritePathFile() {
+        char path[MAX_PATH * 4];
+        const int length = WideCharToMultiByte(CP_UTF8, 0, folder->StatePath().c_str(), -1, path, sizeof(path),
+                                               nullptr, nullptr);
+        HANDLE file = CreateFileW(folder->File(simboard::kStatePathFileName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, path, static_cast<DWORD>(length - 1), &written, nullptr);
+        CloseHandle(file);
+    }
+
+    std::wstring Program() const { return folder->File(kCliFileName); }
+    // With a blank, so the stored command line must quote it.
+    std::wstring LogPath() const { return folder->File(L"keep alive.log"); }
+
+    // Installs with `options`; returns the running service's process id.
+    DWORD Install(const std::wstring &options, const char *expectedLine = "installed and started") {
+        const Finished install = Cli(L"service install " + options);
+        EXPECT_EQ(0u, install.exitCode) << install.err;
+        EXPECT_NE(std::string::npos, install.out.find(expectedLine)) << install.out;
+        const ServiceState state = WaitForService(SERVICE_RUNNING);
+        EXPECT_TRUE(state.exists);
+        EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), state.status.dwCurrentState);
+        return state.status.dwProcessId;
+    }
+
+    std::vector<uint8_t> CounterWrites(uint32_t process) {
+        return RegisterWrites(board->Trace(), kCounterRegister, process);
+    }
+    size_t SequencesBy(uint32_t process) { return SequencesOf(board->Trace(), process).size(); }
+
+    // Waits until `count()` exceeds `seen`; returns the last value.
+    template <typename Count> size_t WaitForMore(Count count, size_t seen) {
+        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+        for (;;) {
+            const size_t now = count();
+            if (now > seen || GetTickCount64() > deadline) return now;
+            Sleep(20);
+        }
+    }
+
+    std::string Log() const {
+        HANDLE file = CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::string();
+        std::string text(65536, '\0');
+        DWORD read = 0;
+        ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+        CloseHandle(file);
+        text.resize(read);
+        return text;
+    }
+    bool WaitForLog(const std::string &text) {
+        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+        while (Log().find(text) == std::string::npos)
+            if (GetTickCount64() > deadline) return false;
+            else Sleep(50);
+        return true;
+    }
+
+    static std::string Narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+};
+
+TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {
+    const DWORD pid = Install(L"--timeout 3 --log \"" + LogPath() + L"\"");
+
+    EXPECT_EQ(L"\"" + Program() + L"\" service run --timeout 3 --log \"" + LogPath() + L"\"",
+              ReadString(kServiceKey, L"ImagePath"));
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), ReadNumber(kServiceKey, L"Start"));
+    EXPECT_EQ(L"LocalSystem", ReadString(kServiceKey, L"ObjectName"));
+    EXPECT_EQ(L"Tarrow watchdog keep-alive", ReadString(kServiceKey, L"DisplayName"));
+    EXPECT_NE(std::wstring::npos, ReadString(kServiceKey, L"Description").find(L"watchdog"));
+    EXPECT_EQ(Program(), ReadString(kSourceKey, L"EventMessageFile"));
+    EXPECT_EQ(7u, ReadNumber(kSourceKey, L"TypesSupported"));
+
+    const ServiceState state = QueryService();
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN), state.status.dwControlsAccepted);
+
+    // Armed (unit, counter, Active), then refreshed every second.
+    EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 2), 3u);
+    for (uint8_t value : CounterWrites(pid)) EXPECT_EQ(3, value);
+    EXPECT_EQ(1, Watchdog(kActiveRegister) & 1);
+    EXPECT_EQ(0, Watchdog(kModeRegister) & 0x08) << "seconds";
+    EXPECT_TRUE(WaitForLog("keep-alive service started (process " + std::to_string(pid) + ")")) << Log();
+}
+
+struct StopCase {
+    const wchar_t *options;
+    const wchar_t *stopCommand;  // the tool's, or the service manager's through sc
+    uint8_t counterAfter;
+};
+
+// Every clean stop reports the service stopped with status 0, so the failure
+// actions (restarts after a crash) leave it stopped; --disable-on-exit alone
+// decides whether counter 0 is written.
+TEST_F(CliService, StopIsACleanStopReportedAsStopped) {
+    const StopCase cases[] = {
+        {L"--timeout 3 --disable-on-exit", L"sc stop Tarrow_WDT_KeepAlive", 0},
+        {L"--timeout 3", L"keepalive stop", 3},
+    };
+    for (const StopCase &c : cases) {
+        SCOPED_TRACE(Narrow(c.options) + " / " + Narrow(c.stopCommand));
+        const DWORD pid = Install(c.options);
+        ASSERT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 1), 2u);
+
+        const std::wstring command = c.stopCommand;
+        const Finished stop = command.compare(0, 3, L"sc ") == 0 ? testsupport::Run(command, folder->Path()) : Cli(command);
+        EXPECT_EQ(0u, stop.exitCode) << stop.out << stop.err;
+        const ServiceState state = WaitForService(SERVICE_STOPPED);
+        ASSERT_EQ(static_cast<DWORD>(SERVICE_STOPPED), state.status.dwCurrentState);
+        EXPECT_EQ(static_cast<DWORD>(NO_ERROR), state.status.dwWin32ExitCode);
+        WaitForProcessExit(pid);
+        EXPECT_EQ(c.counterAfter, CounterWrites(pid).back());
+        EXPECT_EQ(c.counterAfter, Watchdog(kCounterRegister));
+        // Still installed: a stop is not an uninstall.
+        EXPECT_TRUE(KeyExists(kServiceKey));
+        ForceRemoveService();
+        board->Reset();
+        board->SetManualClock(true);
+    }
+}
+
+// Installing again stores the new options and restarts the service with
+// them; a required process that is not running stops the feeding, and the
+// board resets once the failure outlasts the time-out.
+TEST_F(CliService, InstallAgainReplacesTheOptionsAndAFailingCheckStopsTheFeeding) {
+    const DWORD first = Install(L"--timeout 3 --require-process cli_service_tests.exe");
+    ASSERT_GE(WaitForMore([&] { return CounterWrites(first).size(); }, 2), 3u) << "the test's own process runs";
+
+    const std::wstring options = L"--timeout 3 --require-process no_such_program.exe --log \"" + LogPath() + L"\"";
+    const DWORD second = Install(options, "has the new options and was restarted");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(L"\"" + Program() + L"\" service run " + options, ReadString(kServiceKey, L"ImagePath"));
+    EXPECT_EQ(3, CounterWrites(first).back()) << "the first run's clean stop left the watchdog counting";
+
+    ASSERT_TRUE(WaitForLog("no_such_program.exe")) << Log();
+    // Rounds go on (each reads the plan back from the chip) without a refresh.
+    const size_t seen = SequencesBy(second);
+    ASSERT_GE(WaitForMore([&] { return SequencesBy(second); }, seen + 3), seen + 4);
+    EXPECT_EQ(std::vector<uint8_t>{3}, CounterWrites(second)) << "only the arming write";
+    board->Advance(2999);
+    EXPECT_EQ(0u, board->GetCounters().resets);
+    board->Advance(1);
+    EXPECT_EQ(1u, board->GetCounters().resets);
+}
+
+TEST_F(CliService, UninstallStopsCleanlyAndRemovesServiceAndEventSource) {
+    const DWORD pid = Install(L"--timeout 3 --disable-on-exit");
+    ASSERT_TRUE(KeyExists(kSourceKey));
+
+    const Finished uninstall = Cli(L"service uninstall");
+    EXPECT_EQ(0u, uninstall.exitCode) << uninstall.err;
+    EXPECT_EQ("service Tarrow_WDT_KeepAlive stopped and removed\n", uninstall.out);
+    EXPECT_FALSE(QueryService().exists);
+    EXPECT_FALSE(KeyExists(kServiceKey));
+    EXPECT_FALSE(KeyExists(kSourceKey));
+    EXPECT_EQ(0, CounterWrites(pid).back()) << "a clean stop with --disable-on-exit";
+
+    const Finished again = Cli(L"service uninstall");
+    EXPECT_EQ(1u, again.exitCode);
+    EXPECT_EQ("Tarrow_WDT_Cli: service Tarrow_WDT_KeepAlive is not installed\n", again.err);
+}
+
+TEST_F(CliService, ConsoleKeepAliveIsRefusedWhileTheServiceRuns) {
+    const DWORD pid = Install(L"--timeout 3");
+    std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 5 --disable-on-exit");
+    ASSERT_TRUE(console->WaitForExit(kWaitMs));
+    EXPECT_EQ(5u, console->ExitCode());
+    const std::string err = console->Err();
+    EXPECT_NE(std::string::npos, err.find("service")) << err;
+    EXPECT_NE(std::string::npos, err.find("process " + std::to_string(pid))) << err;
+    EXPECT_EQ(err.size() - 1, err.find('\n')) << "one line: " << err;
+    EXPECT_EQ(0u, AccessesBy(board->Trace(), console->Id()));
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryService().status.dwCurrentState);
+}
+
+TEST_F(CliService, InstallIsRefusedWhileAConsoleKeepAliveRuns) {
+    std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 3");
+    ASSERT_TRUE(console->WaitForOutput("keep-alive started", kWaitMs)) << console->Out() << console->Err();
+
+    const Finished install = Cli(L"service install --timeout 3");
+    EXPECT_EQ(5u, install.exitCode);
+    EXPECT_NE(std::string::npos, install.err.find("process " + std::to_string(console->Id()))) << install.err;
+    EXPECT_FALSE(QueryService().exists);
+    EXPECT_FALSE(KeyExists(kSourceKey));
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+}
+
+// Each is one line on standard error with status 2, and leaves no service,
+// no event source and an untouched board.
+TEST_F(CliService, BadInputInstallsNothingAndTouchesNoPort) {
+    const wchar_t *cases[] = {
+        L"service",
+        L"service start",
+        L"service install",
+        L"service install --timeout 0",
+        L"service install --timeout 256m",
+        L"service install --timeout 3 --interval 3",
+        L"service install --timeout 3 --bogus",
+        L"service install --timeout 3 --heartbeat-file alive.txt",
+        L"service install --timeout 3 --log keepalive.log",
+        L"service install --timeout 3 --require-process",
+        L"service install --timeout 3 --min-free-memory lots",
+        L"service uninstall now",
+        L"service run --timeout x",
+    };
+    for (const wchar_t *arguments : cases) {
+        const Finished run = Cli(arguments);
+        EXPECT_EQ(2u, run.exitCode) << Narrow(arguments);
+        EXPECT_EQ("", run.out) << Narrow(arguments);
+        EXPECT_EQ(0u, run.err.find("Tarrow_WDT_Cli: ")) << run.err;
+        EXPECT_EQ(run.err.size() - 1, run.err.find('\n')) << "one line: " << run.err;
+        EXPECT_FALSE(QueryService().exists) << Narrow(arguments);
+        EXPECT_FALSE(KeyExists(kSourceKey)) << Narrow(arguments);
+    }
+    EXPECT_EQ(0u, board->GetCounters().traceTotal);
+}
+
+TEST_F(CliService, RunFromAConsoleSaysItIsForTheServiceManager) {
+    const Finished run = Cli(L"service run --timeout 3");
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_EQ("", run.out);
+    EXPECT_NE(std::string::npos, run.err.find("entry point the service manager starts")) << run.err;
+    EXPECT_EQ(0u, board->GetCounters().traceTotal);
+}
+
+}  // namespace
+}  // namespace clitest
