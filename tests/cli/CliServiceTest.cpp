@@ -115,6 +115,51 @@ size_t ServicesManagers() {
     return count;
 }
 
+// Runs the tool as this user with the Administrators group for deny only,
+// as an administrator's unelevated token has it under UAC; its standard
+// error is returned, or "(not started)".
+std::string RunWithoutAdministrators(const std::wstring &commandLine, const std::wstring &folder, DWORD &exitCode) {
+    exitCode = STILL_ACTIVE;
+    HANDLE token = nullptr, restricted = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return "(not started)";
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                             &administrators);
+    SID_AND_ATTRIBUTES disabled = {administrators, 0};
+    const BOOL made = CreateRestrictedToken(token, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted);
+    FreeSid(administrators);
+    CloseHandle(token);
+    if (!made) return "(not started)";
+
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    const std::wstring errPath = folder + L"unelevated.err";
+    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup = {sizeof(startup)};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = err;
+    startup.hStdOutput = err;
+    PROCESS_INFORMATION process = {};
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    const BOOL started = CreateProcessAsUserW(restricted, nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                              folder.c_str(), &startup, &process);
+    CloseHandle(err);
+    CloseHandle(restricted);
+    if (!started) return "(not started)";
+    WaitForSingleObject(process.hProcess, kWaitMs);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    HANDLE file = CreateFileW(errPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string text(4096, '\0');
+    DWORD read = 0;
+    ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    return text;
+}
+
 class CliService : public CliCase {
 protected:
     void SetUp() override {
@@ -344,6 +389,27 @@ TEST_F(CliService, BadInputInstallsNothingAndTouchesNoPort) {
         EXPECT_EQ(run.err.size() - 1, run.err.find('\n')) << "one line: " << run.err;
         EXPECT_FALSE(QueryService().exists) << Narrow(arguments);
         EXPECT_FALSE(KeyExists(kSourceKey)) << Narrow(arguments);
+    }
+    EXPECT_EQ(0u, board->GetCounters().traceTotal);
+}
+
+TEST_F(CliService, WithoutAdministratorRightsInstallAndUninstallSaySoAndChangeNothing) {
+    const struct {
+        const wchar_t *arguments;
+        const char *command;
+    } cases[] = {
+        {L"service install --timeout 3", "service install"},
+        {L"service uninstall", "service uninstall"},
+    };
+    for (const auto &c : cases) {
+        DWORD exitCode = 0;
+        const std::string err = RunWithoutAdministrators(CommandLine(Program(), c.arguments), folder->Path(), exitCode);
+        EXPECT_EQ(1u, exitCode) << err;
+        EXPECT_EQ(std::string("Tarrow_WDT_Cli: ") + c.command +
+                      " needs administrator rights; run it from an elevated command prompt\r\n",
+                  err);
+        EXPECT_FALSE(QueryService().exists);
+        EXPECT_FALSE(KeyExists(kSourceKey));
     }
     EXPECT_EQ(0u, board->GetCounters().traceTotal);
 }
