@@ -42,13 +42,14 @@ std::string CommandFailure(const std::string &command, const CommandOutcome &out
 
 }  // namespace
 
-ChecksOutcome RunHealthChecks(const KeepAlivePlan &plan, void *const *abortEvents, unsigned long abortCount) {
+ChecksOutcome HealthChecker::Run(void *const *abortEvents, unsigned long abortCount) {
+    const KeepAlivePlan &plan = m_plan;
     ChecksOutcome outcome;
     Round round(outcome);
 
     std::vector<bool> running;
     unsigned long error = 0;
-    const bool listed = FindProcesses(plan.requiredProcesses, running, error);
+    const bool listed = m_processes.Find(plan.requiredProcesses, running, error);
     for (size_t i = 0; i < plan.requiredProcesses.size(); ++i) {
         const std::string &name = plan.requiredProcesses[i];
         if (listed) round.Note(running[i], ProcessNotRunningText(name));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KeepAlivePlan.h"
+#include "ProcessCheck.h"
 
 namespace cli {
 
@@ -14,8 +15,18 @@ struct ChecksOutcome {
     bool aborted = false;   // a stop ended a command before it finished
 };
 
-// Runs every check, even after one fails, so that each round costs the same
-// and a hung command is always ended. `abortEvents` end a running command.
-ChecksOutcome RunHealthChecks(const KeepAlivePlan &plan, void *const *abortEvents, unsigned long abortCount);
+// The checks of one plan, round after round.
+class HealthChecker {
+public:
+    explicit HealthChecker(const KeepAlivePlan &plan) : m_plan(plan) {}
+
+    // Runs every check, even after one fails, so that a hung command is
+    // always ended. `abortEvents` end a running command.
+    ChecksOutcome Run(void *const *abortEvents, unsigned long abortCount);
+
+private:
+    const KeepAlivePlan &m_plan;
+    ProcessWatch m_processes;
+};
 
 }  // namespace cli

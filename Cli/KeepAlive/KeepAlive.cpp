@@ -68,8 +68,8 @@ int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
 class Loop {
 public:
     Loop(const KeepAlivePlan &plan, KeepAliveInstance &instance, KeepAliveOwner &self, KeepAliveReporter &reporter)
-        : m_plan(plan), m_instance(instance), m_self(self), m_reporter(reporter), m_start(GetTickCount64()),
-          m_lastFeed(m_start) {
+        : m_plan(plan), m_instance(instance), m_self(self), m_reporter(reporter), m_checker(plan),
+          m_start(GetTickCount64()), m_lastFeed(m_start) {
         m_stops[0] = g_stopEvent;
         m_stops[1] = RequestEvent();
     }
@@ -92,7 +92,7 @@ public:
 private:
     // One round; false when a stop ended a check command.
     bool Round(bool &refreshFailed) {
-        const ChecksOutcome checks = RunHealthChecks(m_plan, m_stops, 2);
+        const ChecksOutcome checks = m_checker.Run(m_stops, 2);
         if (checks.aborted) return false;
         const unsigned long long now = GetTickCount64();
         const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
@@ -150,6 +150,7 @@ private:
     KeepAliveInstance &m_instance;
     KeepAliveOwner &m_self;
     KeepAliveReporter &m_reporter;
+    HealthChecker m_checker;
     HANDLE m_stops[2];
     const unsigned long long m_start;
     unsigned long long m_lastFeed;

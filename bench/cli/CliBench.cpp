@@ -1,9 +1,10 @@
 // Measures the tool as scripts use it on the simulated board: wall time from
 // process start to exit for one-shot commands, and for the keep-alive the
-// time to its first counter write and the round trip of `keepalive stop`.
-// Prints the figures.
+// time to its first counter write and the round trip of `keepalive stop`;
+// then the cost of one round of health checks, and the processor time of a
+// keep-alive over an hour, extrapolated from a shorter run. Prints the figures.
 //
-//   cli_bench [runs]     (default 10)
+//   cli_bench [runs] [minutes] [interval]   (default 10 runs, a 5-minute run, 30 s)
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "CaseFolder.h"
+#include "CheckRoundBench.h"
 #include "ChildProcess.h"
 #include "SimBoard.h"
 #include "PortTrace.h"
@@ -50,8 +52,10 @@ bool TimeCommand(const std::wstring &folder, const wchar_t *arguments, double &m
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? atoi(argv[1]) : 10;
-    if (runs < 1) {
-        fprintf(stderr, "usage: cli_bench [runs]\n");
+    const double minutes = argc > 2 ? atof(argv[2]) : 5.0;
+    const int interval = argc > 3 ? atoi(argv[3]) : 30;
+    if (runs < 1 || minutes <= 0 || interval < 1 || interval >= 90) {
+        fprintf(stderr, "usage: cli_bench [runs] [minutes] [interval 1-89]\n");
         return 2;
     }
     testsupport::CaseFolder folder(L"cli-bench");
@@ -102,5 +106,8 @@ int main(int argc, char **argv) {
     }
     Print("keepalive: start to first counter write", armed);
     Print("keepalive stop: start to keep-alive ended", stopped);
+
+    if (!BenchCheckRounds(folder.Path(), runs)) return 1;
+    if (!BenchKeepAliveHour(folder.Path(), kCli, minutes, static_cast<unsigned>(interval))) return 1;
     return 0;
 }
