@@ -63,7 +63,7 @@ const char kClear[] =
     "Clears the time-out status, so that Status reads Running again.\n";
 
 const char kKeepAlive[] =
-    "Usage: Tarrow_WDT_Cli keepalive --timeout T [--interval S] [--disable-on-exit]\n"
+    "Usage: Tarrow_WDT_Cli keepalive --timeout T [--interval S] [--disable-on-exit] [checks]\n"
     "       Tarrow_WDT_Cli keepalive stop\n"
     "\n"
     "Keeps the watchdog fed while this machine is healthy, so that a hung machine\n"
@@ -76,6 +76,17 @@ const char kKeepAlive[] =
     "                   at least 1 s.\n"
     "--disable-on-exit  a clean stop writes counter 0, so stopping on purpose does not\n"
     "                   reset the board; a crash or a hang still does.\n"
+    "\n"
+    "Checks (each repeatable; the counter is rewritten only while all pass):\n"
+    "--require-process NAME  a process with this image name runs (hmi.exe).\n"
+    "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
+    "                        (default T); a missing file fails.\n"
+    "--check-command \"CMD\"   CMD exits 0 within --check-timeout C (default S); no\n"
+    "                        window, no shell unless CMD names one, output discarded.\n"
+    "--min-free-memory MB    at least MB megabytes of physical memory are free.\n"
+    "--startup-grace G       feed whatever the checks say for G after the start.\n"
+    "--shutdown-timeout T2   what the service leaves on the board at shutdown (0).\n"
+    "--log FILE              events to FILE, time-stamped, instead of the console.\n"
     "\n"
     "It sets the count unit and counter, makes the watchdog active, and rewrites the\n"
     "counter every S seconds until stopped by Ctrl+C, Ctrl+Break, closing the console,\n"
