@@ -310,7 +310,7 @@ TEST_F(CliService, InstallAgainReplacesTheOptionsAndAFailingCheckStopsTheFeeding
     EXPECT_EQ(L"\"" + Program() + L"\" service run " + options, ReadString(kServiceKey, L"ImagePath"));
     EXPECT_EQ(3, CounterWrites(first).back()) << "the first run's clean stop left the watchdog counting";
 
-    ASSERT_TRUE(WaitForLog("no_such_program.exe")) << Log();
+    ASSERT_TRUE(WaitForLog("process no_such_program.exe not running")) << Log();
     // Rounds go on (each reads the plan back from the chip) without a refresh.
     const size_t seen = SequencesBy(second);
     ASSERT_GE(WaitForMore([&] { return SequencesBy(second); }, seen + 3), seen + 4);
