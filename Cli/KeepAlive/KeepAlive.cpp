@@ -169,7 +169,8 @@ int Stop(const KeepAlivePlan &plan, KeepAliveReporter &reporter) {
     if (result != WDT_SUCCESS) {
         reporter.Report(KeepAliveEvent::Stopped,
                         "keep-alive stopped, but the counter could not be written on the way out: " +
-                            FailureMessage(result));
+                            FailureMessage(result),
+                        true);
         return ExitCodeForFailure(result);
     }
     reporter.Report(KeepAliveEvent::Stopped, shutdown ? KeepAliveShutdownLine(plan) : KeepAliveStoppedLine(plan));

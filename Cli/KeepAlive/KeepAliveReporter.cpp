@@ -37,7 +37,7 @@ bool KeepAliveReporter::Open(std::string &error) {
     return true;
 }
 
-void KeepAliveReporter::Report(KeepAliveEvent event, const std::string &line) {
+void KeepAliveReporter::Report(KeepAliveEvent event, const std::string &line, bool failed) {
     bool written = false;
     if (m_log) {
         SYSTEMTIME now;
@@ -49,7 +49,7 @@ void KeepAliveReporter::Report(KeepAliveEvent event, const std::string &line) {
     }
     // A log that cannot be written loses nothing: the line goes to the console.
     if (!written) {
-        if (IsTrouble(event)) WriteError(line);
+        if (failed || IsTrouble(event)) WriteError(line);
         else WriteOut(line + "\n");
     }
     if (m_extraSink) m_extraSink->Report(event, line);

@@ -17,7 +17,10 @@ public:
 
     // Opens the log file for appending, when there is one; false with `error` when it cannot be.
     bool Open(std::string &error);
-    void Report(KeepAliveEvent event, const std::string &line);
+    // On the console, trouble goes to standard error: a failing check, a failed
+    // refresh, a changed watchdog, or `failed` for a stop that could not leave
+    // the board as planned.
+    void Report(KeepAliveEvent event, const std::string &line, bool failed = false);
 
 private:
     std::string m_logFile;
