@@ -55,7 +55,7 @@ void CheckAccepted(const cli::Command &command) {
     case CommandKind::SetCounter:
         FUZZ_CHECK(command.value >= 0 && command.value <= static_cast<int>(terms::kMaxCounter));
         break;
-    case CommandKind::KeepAlive: CheckAcceptedPlan(command.keepAlive); break;
+    case CommandKind::KeepAlive: CheckAcceptedOptions(command.keepAlive); break;
     default: break;
     }
 }

@@ -30,3 +30,22 @@ inline void CheckAcceptedPlan(const cli::KeepAlivePlan &plan) {
     FUZZ_CHECK(plan.intervalSeconds >= 1);
     FUZZ_CHECK(plan.intervalSeconds < plan.requestedSeconds);
 }
+
+// A whole plan from the keep-alive's options: besides the above, a check
+// command's time-out fits inside the timeout, a heartbeat age is never zero,
+// and what a shutdown leaves is a count the chip holds.
+inline void CheckAcceptedOptions(const cli::KeepAlivePlan &plan) {
+    CheckAcceptedPlan(plan);
+    FUZZ_CHECK(plan.checkTimeoutSeconds >= 1 && plan.checkTimeoutSeconds < plan.requestedSeconds);
+    FUZZ_CHECK(plan.heartbeatAgeSeconds >= 1);
+    FUZZ_CHECK(plan.shutdownCounter <= terms::kMaxCounter);
+    if (plan.shutdownCounter) {
+        const unsigned unitSeconds = plan.shutdownUnit == cli::kUnitMinute ? 60 : 1;
+        FUZZ_CHECK(plan.shutdownSeconds == plan.shutdownCounter * unitSeconds);
+    } else {
+        FUZZ_CHECK(plan.shutdownSeconds == 0);
+    }
+    for (const std::string &name : plan.requiredProcesses) FUZZ_CHECK(!name.empty());
+    for (const std::string &path : plan.heartbeatFiles) FUZZ_CHECK(!path.empty());
+    for (const std::string &command : plan.checkCommands) FUZZ_CHECK(!command.empty());
+}
