@@ -188,15 +188,17 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
         EXPECT_EQ(0u, keepAlive->ExitCode()) << keepAlive->Err();
     }
 
-    // The hung command and the child it started were ended at the time-out.
+    // Each hung command was ended at the time-out with the child it started.
     std::ifstream in(Narrow(childFile));
-    DWORD child = 0;
-    ASSERT_TRUE(in >> child) << "the hanging check never started its child";
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, child);
-    if (process) {
+    size_t children = 0;
+    for (DWORD child = 0; in >> child; ++children) {
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, child);
+        if (!process) continue;  // gone already
         EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, kWaitMs)) << "the check's child outlived its time-out";
+        TerminateProcess(process, 1);  // left by a failure: it would keep the test's output open
         CloseHandle(process);
     }
+    EXPECT_GT(children, 0u) << "the hanging check never started its child";
 }
 
 TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt) {

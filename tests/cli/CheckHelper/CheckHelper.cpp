@@ -2,7 +2,7 @@
 // tests watch:
 //   cli_check_helper sleep          runs until killed (a process to look for)
 //   cli_check_helper check FILE     exits with the number in FILE; with "hang"
-//                                   in FILE it starts a sleeping child, writes
+//                                   in FILE it starts a sleeping child, adds
 //                                   the child's process id to FILE.child, and
 //                                   never ends
 #include <windows.h>
@@ -25,9 +25,9 @@ int Hang(const char *file) {
         return 3;
     char childFile[MAX_PATH];
     snprintf(childFile, sizeof childFile, "%s.child", file);
-    FILE *out = fopen(childFile, "w");
+    FILE *out = fopen(childFile, "a");
     if (out) {
-        fprintf(out, "%lu", static_cast<unsigned long>(child.dwProcessId));
+        fprintf(out, "%lu\n", static_cast<unsigned long>(child.dwProcessId));
         fclose(out);
     }
     Sleep(INFINITE);
