@@ -74,6 +74,14 @@ size_t Match(const std::string &arg, bool &inlineValue, std::string &value) {
     return kOptionCount;
 }
 
+// The words before the options, as the user typed them: "keepalive" or
+// "service install", so that a message names the command it is about.
+std::string CommandWords(const std::vector<std::string> &args, size_t first) {
+    std::string words;
+    for (size_t i = 0; i < first && i < args.size(); ++i) words += (words.empty() ? "" : " ") + args[i];
+    return words.empty() ? "keepalive" : words;
+}
+
 bool Collect(const std::vector<std::string> &args, size_t first, Given &given, std::string &error) {
     for (size_t i = first; i < args.size(); ++i) {
         bool inlineValue = false;
@@ -81,7 +89,9 @@ bool Collect(const std::vector<std::string> &args, size_t first, Given &given, s
         const size_t option = Match(args[i], inlineValue, value);
         if (option == kOptionCount) {
             if (args[i] == "stop") error = "stop takes no options; use keepalive stop on its own";
-            else error = "unknown option " + Quoted(args[i]) + " for keepalive; " + kKeepAliveOptionsUsage;
+            else
+                error = "unknown option " + Quoted(args[i]) + " for " + CommandWords(args, first) + "; " +
+                        kKeepAliveOptionsUsage;
             return false;
         }
         const OptionSpec &spec = kOptions[option];
@@ -173,7 +183,7 @@ bool ParseKeepAliveOptions(const std::vector<std::string> &args, size_t first, K
     Given given;
     if (!Collect(args, first, given, error)) return false;
     if (!Present(given, "--timeout")) {
-        error = std::string("keepalive needs --timeout T; ") + kKeepAliveOptionsUsage;
+        error = CommandWords(args, first) + " needs --timeout T; " + kKeepAliveOptionsUsage;
         return false;
     }
     KeepAlivePlan chosen = {};

@@ -164,6 +164,9 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"keepalive --timeout 10 --forever", "\"--forever\"", "--disable-on-exit"},
         {"keepalive stop now", "\"now\"", "keepalive stop"},
         {"keepalive --timeout 10 stop", "stop takes no options", "keepalive stop"},
+        // The service's options are the keep-alive's; messages name the command typed.
+        {"service install --interval 5", "service install needs --timeout", "--timeout T"},
+        {"service run --timeout 10 --forever", "\"--forever\" for service run", "--disable-on-exit"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.line);
