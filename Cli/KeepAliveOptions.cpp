@@ -94,22 +94,22 @@ bool Collect(const std::vector<std::string> &args, size_t first, Given &given, s
                         kKeepAliveOptionsUsage;
             return false;
         }
-        const OptionSpec &spec = kOptions[option];
-        if (given.present[option] && spec.kind != OptionKind::Repeatable) {
-            error = std::string(spec.name) + " is given twice; give it once";
+        const OptionSpec &rule = kOptions[option];
+        if (given.present[option] && rule.kind != OptionKind::Repeatable) {
+            error = std::string(rule.name) + " is given twice; give it once";
             return false;
         }
         given.present[option] = true;
-        if (spec.kind == OptionKind::Flag) continue;
+        if (rule.kind == OptionKind::Flag) continue;
         if (!inlineValue) {
             if (i + 1 >= args.size()) {
-                error = std::string(spec.name) + " needs a value; use " + spec.needs;
+                error = std::string(rule.name) + " needs a value; use " + rule.needs;
                 return false;
             }
             value = args[++i];
         }
-        if (value.empty() && spec.emptyIsMissing) {
-            error = std::string(spec.name) + " needs a value; use " + spec.needs;
+        if (value.empty() && rule.emptyIsMissing) {
+            error = std::string(rule.name) + " needs a value; use " + rule.needs;
             return false;
         }
         given.values[option].push_back(value);
