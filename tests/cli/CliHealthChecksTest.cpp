@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "ChipModel.h"
 #include "CliCase.h"
 #include "PortTrace.h"
 
@@ -18,9 +19,9 @@ namespace {
 
 using namespace testsupport;
 
-const uint8_t kModeRegister = 0xF0;
-const uint8_t kCounterRegister = 0xF1;
-const uint8_t kActiveRegister = 0x30;
+using chip::kActiveRegister;
+using chip::kCounterRegister;
+using chip::kModeRegister;
 const unsigned long kWaitMs = 20000;
 const wchar_t kHelper[] = L"cli_check_helper.exe";
 const char kFailing[] = "check failing: ";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChipModel.h"
 #include "CliCase.h"
 #include "PortTrace.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 using namespace testsupport;
 
-const uint8_t kModeRegister = 0xF0;
-const uint8_t kCounterRegister = 0xF1;
-const uint8_t kActiveRegister = 0x30;
+using chip::kActiveRegister;
+using chip::kCounterRegister;
+using chip::kModeRegister;
 const unsigned long kWaitMs = 20000;
 const char kStarted[] = "keep-alive started";
 

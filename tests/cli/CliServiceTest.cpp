@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChipModel.h"
 #include "CliCase.h"
 #include "PortTrace.h"
 
@@ -22,9 +23,9 @@ using namespace testsupport;
 const wchar_t kService[] = L"Tarrow_WDT_KeepAlive";
 const wchar_t kServiceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\Tarrow_WDT_KeepAlive";
 const wchar_t kSourceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Tarrow_WDT_KeepAlive";
-const uint8_t kModeRegister = 0xF0;
-const uint8_t kCounterRegister = 0xF1;
-const uint8_t kActiveRegister = 0x30;
+using chip::kActiveRegister;
+using chip::kCounterRegister;
+using chip::kModeRegister;
 const DWORD kWaitMs = 20000;
 
 struct ServiceState {

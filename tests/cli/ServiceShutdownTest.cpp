@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CaseFolder.h"
+#include "ChipModel.h"
 #include "KeepAlive/KeepAlive.h"
 #include "KeepAliveOptions.h"
 #include "Service/ServiceHost.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-const uint8_t kWatchdogDevice = 8;
-const uint8_t kModeRegister = 0xF0;
-const uint8_t kCounterRegister = 0xF1;
-const uint8_t kMinuteBit = 0x08;
+using chip::kCounterRegister;
+using chip::kMinuteBit;
+using chip::kModeRegister;
+using chip::kWatchdogDevice;
 const DWORD kWaitMs = 20000;
 
 class StartedSignal : public cli::KeepAliveEventSink {
