@@ -10,9 +10,11 @@
 
 #include "ChildProcess.h"
 #include "HealthChecks.h"
+#include "Narrow.h"
 
 using testsupport::ChildProcess;
 using testsupport::CommandLine;
+using testsupport::Narrow;
 
 namespace {
 
@@ -22,8 +24,6 @@ double NowMs() {
     QueryPerformanceCounter(&counter);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
-
-std::string Narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
 
 std::string OwnImageName() {
     char path[MAX_PATH];

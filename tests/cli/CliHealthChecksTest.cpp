@@ -12,6 +12,7 @@
 
 #include "ChipModel.h"
 #include "CliCase.h"
+#include "Narrow.h"
 #include "PortTrace.h"
 
 namespace clitest {
@@ -25,8 +26,6 @@ using chip::kModeRegister;
 const unsigned long kWaitMs = 20000;
 const wchar_t kHelper[] = L"cli_check_helper.exe";
 const char kFailing[] = "check failing: ";
-
-std::string Narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
 
 size_t Count(const std::string &text, const std::string &what) {
     size_t count = 0;

@@ -13,6 +13,7 @@
 
 #include "ChipModel.h"
 #include "CliCase.h"
+#include "Narrow.h"
 #include "PortTrace.h"
 
 namespace clitest {
@@ -235,8 +236,6 @@ protected:
             else Sleep(50);
         return true;
     }
-
-    static std::string Narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
 };
 
 TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "CaseFolder.h"
+#include "Narrow.h"
 
 namespace {
+
+using testsupport::Narrow;
 
 std::wstring ProgramPath() { return testsupport::BinFolder() + L"Tarrow_WDT_Utility.exe"; }
 
@@ -135,8 +138,6 @@ const ExpectedControl kControls[] = {
     {kButton, 1010, L"Set", 143, 44, 50, 14},    {kButton, 1011, L"Clear", 143, 62, 50, 14},
     {kEdit, 1012, L"", 7, 83, 186, 14},
 };
-
-std::string Narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
 
 }  // namespace
 
