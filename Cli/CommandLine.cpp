@@ -130,7 +130,9 @@ ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
 }
 
 ParseResult ParseService(const std::vector<std::string> &args) {
-    const char usage[] = "service install <keepalive options>, service uninstall, or service run <keepalive options>";
+    const char usage[] =
+        "service install <keepalive options>, service uninstall, service run <keepalive options>, or "
+        "service check <keepalive options>";
     if (args.size() < 2) return Fail(std::string("service needs an action; use ") + usage);
     Command command;
     const std::string &action = args[1];
@@ -141,6 +143,7 @@ ParseResult ParseService(const std::vector<std::string> &args) {
     }
     if (action == "install") command.kind = CommandKind::ServiceInstall;
     else if (action == "run") command.kind = CommandKind::ServiceRun;
+    else if (action == "check") command.kind = CommandKind::ServiceCheck;
     else return Fail("unknown action " + Quoted(action) + " for service; use " + usage);
     std::string error;
     if (!ParseKeepAliveOptions(args, 2, command.keepAlive, error)) return Fail(error);

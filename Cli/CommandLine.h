@@ -23,6 +23,7 @@ enum class CommandKind {
     ServiceInstall,
     ServiceUninstall,
     ServiceRun,
+    ServiceCheck,
 };
 
 enum class HelpTopic { General, Status, Set, Trigger, Clear, KeepAlive, Service };

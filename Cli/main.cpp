@@ -31,6 +31,9 @@ int RunCommand(const cli::Command &command) {
     case CommandKind::ServiceInstall: return cli::RunServiceInstall(command.serviceOptions);
     case CommandKind::ServiceUninstall: return cli::RunServiceUninstall();
     case CommandKind::ServiceRun: return cli::RunServiceHost(command.keepAlive);
+    // The options were accepted as service install would accept them: an
+    // installer checks them this way before it registers the service.
+    case CommandKind::ServiceCheck: return cli::kExitSuccess;
     }
     return cli::kExitFailure;
 }

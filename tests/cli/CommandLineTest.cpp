@@ -42,6 +42,7 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         {"trigger", CommandKind::Trigger, 0, false},
         {"clear", CommandKind::Clear, 0, false},
         {"keepalive stop", CommandKind::KeepAliveStop, 0, false},
+        {"service check --timeout 90 --log C:\\app\\wdt.log", CommandKind::ServiceCheck, 0, false},
         {"--version", CommandKind::Version, 0, false},
     };
     for (const Accepted &c : cases) {
@@ -167,6 +168,9 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         // The service's options are the keep-alive's; messages name the command typed.
         {"service install --interval 5", "service install needs --timeout", "--timeout T"},
         {"service run --timeout 10 --forever", "\"--forever\" for service run", "--disable-on-exit"},
+        // check refuses what install would refuse, full paths included.
+        {"service check --interval 5", "service check needs --timeout", "--timeout T"},
+        {"service check --timeout 10 --log wdt.log", "\"wdt.log\" is not a full path", "C:\\app\\alive"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.line);
