@@ -2,14 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "ConsoleOutput.h"
-#include "DeviceCommands.h"
-#include "ExitCodes.h"
-#include "HelpText.h"
-#include "KeepAlive/KeepAlive.h"
+#include "Commands/CommandLine.h"
+#include "Commands/DeviceCommands.h"
+#include "Commands/HelpText.h"
+#include "Commands/KeepAliveStopCommand.h"
+#include "KeepAlive/Run/KeepAliveRun.h"
 #include "Service/ServiceCommands.h"
 #include "Service/ServiceHost.h"
+#include "System/ConsoleOutput.h"
+#include "Texts/ExitCodes.h"
 
 namespace {
 

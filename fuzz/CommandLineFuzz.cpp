@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
+#include "Commands/CommandLine.h"
 #include "CounterRange.h"
 #include "FuzzCheck.h"
 #include "PlanCheck.h"

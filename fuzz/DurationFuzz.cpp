@@ -10,7 +10,7 @@
 #include "CounterRange.h"
 #include "Duration.h"
 #include "FuzzCheck.h"
-#include "KeepAlive/KeepAlivePlan.h"
+#include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "PlanCheck.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "CounterRange.h"
 #include "FuzzCheck.h"
-#include "KeepAlive/KeepAlivePlan.h"
+#include "KeepAlive/Plan/KeepAlivePlan.h"
 
 inline void CheckAcceptedCount(const cli::KeepAlivePlan &plan) {
     FUZZ_CHECK(plan.counter >= 1 && plan.counter <= terms::kMaxCounter);

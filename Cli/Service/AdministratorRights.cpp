@@ -1,4 +1,4 @@
-#include "AdministratorRights.h"
+#include "Service/AdministratorRights.h"
 
 #include <windows.h>
 

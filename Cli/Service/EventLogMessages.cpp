@@ -1,4 +1,4 @@
-#include "EventLogMessages.h"
+#include "Service/EventLogMessages.h"
 
 #include <windows.h>
 
@@ -14,8 +14,11 @@ EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
     case KeepAliveEvent::RefreshFailed: return {MSG_KEEPALIVE_REFRESH_FAILED, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::PlanChanged: return {MSG_KEEPALIVE_PLAN_CHANGED, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::Stopped: return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
+    case KeepAliveEvent::StopFailed: return {MSG_KEEPALIVE_STOP_FAILED, EVENTLOG_ERROR_TYPE};
     }
     return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
 }
+
+EventLogEntryKind ServiceFailureEntry() { return {MSG_KEEPALIVE_SERVICE_FAILED, EVENTLOG_ERROR_TYPE}; }
 
 }  // namespace cli

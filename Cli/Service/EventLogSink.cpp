@@ -1,9 +1,10 @@
-#include "EventLogSink.h"
+#include "Service/EventLogSink.h"
 
 #include <windows.h>
 
-#include "EventLogMessages.h"
+#include "Service/EventLogMessages.h"
 #include "Service/ServiceIdentity.h"
+#include "System/WideText.h"
 
 namespace cli {
 
@@ -13,19 +14,24 @@ EventLogSink::~EventLogSink() {
     if (m_source) DeregisterEventSource(m_source);
 }
 
-void EventLogSink::Report(KeepAliveEvent event, const std::string &line) {
-    if (!m_source) return;
+namespace {
+
+void Write(void *source, const EventLogEntryKind &kind, const std::string &line) {
+    if (!source) return;
     std::string text = line;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    // The line's own text is the message's one insertion; it comes from the
-    // console's code page, as the tool's output does.
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return;
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
+    // The line's own text is the message's one insertion.
+    const std::wstring wide = Wide(text);
     const wchar_t *strings[] = {wide.c_str()};
-    const EventLogEntryKind kind = EventLogEntryFor(event);
-    ReportEventW(m_source, kind.type, 0, kind.messageId, nullptr, 1, 0, strings, nullptr);
+    ReportEventW(source, kind.type, 0, kind.messageId, nullptr, 1, 0, strings, nullptr);
 }
+
+}  // namespace
+
+void EventLogSink::Report(KeepAliveEvent event, const std::string &line) {
+    Write(m_source, EventLogEntryFor(event), line);
+}
+
+void EventLogSink::ReportFailure(const std::string &line) { Write(m_source, ServiceFailureEntry(), line); }
 
 }  // namespace cli

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "KeepAlive/KeepAlive.h"
+#include "KeepAlive/Core/KeepAliveEvents.h"
 
 namespace cli {
 
@@ -16,6 +16,8 @@ public:
     EventLogSink &operator=(const EventLogSink &) = delete;
 
     void Report(KeepAliveEvent event, const std::string &line) override;
+    // The service itself could not run, before any keep-alive event.
+    void ReportFailure(const std::string &line);
 
 private:
     void *m_source;  // null when the log cannot be opened: events still reach --log

@@ -1,4 +1,4 @@
-#include "EventSourceRegistration.h"
+#include "Service/EventSourceRegistration.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ServiceCommandLine.h"
+#include "Service/ServiceCommandLine.h"
 
 #include <stddef.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "KeepAlive/KeepAlivePlan.h"
+#include "KeepAlive/Plan/KeepAlivePlan.h"
 
 namespace cli {
 

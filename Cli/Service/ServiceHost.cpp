@@ -1,20 +1,22 @@
-#include "ServiceHost.h"
+#include "Service/ServiceHost.h"
 
 #include <windows.h>
 
-#include "ConsoleOutput.h"
-#include "ExitCodes.h"
-#include "KeepAlive/KeepAlive.h"
+#include "KeepAlive/Run/KeepAliveInstance.h"
+#include "KeepAlive/Run/KeepAliveRun.h"
+#include "KeepAlive/Run/StopRequests.h"
 #include "Service/EventLogSink.h"
 #include "Service/ServiceIdentity.h"
+#include "Service/ServiceRecovery.h"
 #include "Service/ServiceTexts.h"
+#include "System/ConsoleOutput.h"
+#include "Texts/ExitCodes.h"
 
 namespace cli {
 
 namespace {
 
 const DWORD kStartWaitHintMs = 10000;
-const DWORD kStopWaitHintMs = 5000;  // plus a check command's time-out, which may be under way
 
 const KeepAlivePlan *g_plan;
 int g_exitCode = kExitFailure;
@@ -34,37 +36,30 @@ void ReportState(DWORD state, int exitCode = kExitSuccess) {
     g_status.dwCurrentState = state;
     g_status.dwCheckPoint = pending ? g_status.dwCheckPoint + 1 : 0;
     g_status.dwWaitHint = state == SERVICE_START_PENDING ? kStartWaitHintMs
-                          : state == SERVICE_STOP_PENDING && g_plan
-                              ? kStopWaitHintMs + g_plan->checkTimeoutSeconds * 1000
-                              : 0;
-    // A clean stop ends with 0: the failure actions, meant for crashes, leave the service stopped.
+                          : state == SERVICE_STOP_PENDING ? kStopWaitMs
+                                                          : 0;
+    // A clean stop ends with 0: the failure actions, meant for failures, leave the service stopped.
     g_status.dwWin32ExitCode = exitCode == kExitSuccess ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
     g_status.dwServiceSpecificExitCode = static_cast<DWORD>(exitCode);
     if (g_statusHandle) SetServiceStatus(g_statusHandle, &g_status);
     ReleaseSRWLockExclusive(&g_statusLock);
 }
 
-// The run reports itself running once the watchdog is armed, and every
-// event also goes to the event log.
-class ServiceEvents : public KeepAliveEventSink {
-public:
-    void Report(KeepAliveEvent event, const std::string &line) override {
-        if (event == KeepAliveEvent::Started) ReportState(SERVICE_RUNNING);
-        m_log.Report(event, line);
-    }
-
-private:
-    EventLogSink m_log;
-};
-
 void WINAPI ServiceMain(DWORD, LPWSTR *) {
+    EventLogSink eventLog;
     g_statusHandle = RegisterServiceCtrlHandlerExW(kServiceName, ServiceControlHandler, nullptr);
-    if (!g_statusHandle) return;
+    if (!g_statusHandle) {
+        eventLog.ReportFailure(ServiceHandlerFailedText(GetLastError()));
+        return;
+    }
     ReportState(SERVICE_START_PENDING);
-    ServiceEvents events;
+    // An installer that cannot set the failure actions leaves them to the
+    // service; where the manager refuses, the installed ones stay.
+    ConfigureOwnServiceRecovery();
     KeepAliveHost host;
     host.service = true;
-    host.extraSink = &events;
+    host.extraSink = &eventLog;
+    host.onArmed = [] { ReportState(SERVICE_RUNNING); };
     g_exitCode = RunKeepAlive(*g_plan, host);
     ReportState(SERVICE_STOPPED, g_exitCode);
 }

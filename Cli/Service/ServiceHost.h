@@ -2,7 +2,7 @@
 // control handler around the keep-alive's run.
 #pragma once
 
-#include "KeepAlive/KeepAlivePlan.h"
+#include "KeepAlive/Plan/KeepAlivePlan.h"
 
 namespace cli {
 

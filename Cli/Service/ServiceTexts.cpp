@@ -1,6 +1,6 @@
-#include "ServiceTexts.h"
+#include "Service/ServiceTexts.h"
 
-#include "QuotedArgument.h"
+#include "Texts/QuotedArgument.h"
 #include "Service/ServiceIdentity.h"
 
 namespace cli {
@@ -49,6 +49,11 @@ std::string ServiceDidNotStopText(unsigned long seconds) {
 std::string ConsoleKeepAliveRunningText(unsigned long processId) {
     return "a console keep-alive (process " + std::to_string(processId) +
            ") holds the machine; stop it with keepalive stop before installing the service";
+}
+
+std::string ServiceHandlerFailedText(unsigned long error) {
+    return "registering its control handler with the service manager failed (error " + std::to_string(error) +
+           "), so the watchdog is not armed";
 }
 
 }  // namespace cli

@@ -19,5 +19,7 @@ std::string ServiceCallFailedText(const std::string &what, unsigned long error);
 std::string ServiceDidNotStartText(unsigned long exitCode);
 std::string ServiceDidNotStopText(unsigned long seconds);
 std::string ConsoleKeepAliveRunningText(unsigned long processId);
+// ServiceMain could not register its control handler, so it cannot run.
+std::string ServiceHandlerFailedText(unsigned long error);
 
 }  // namespace cli

@@ -6,10 +6,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "ChildProcess.h"
-#include "HealthChecks.h"
+#include "KeepAlive/Checks/PlanChecks.h"
 #include "Narrow.h"
 
 using testsupport::ChildProcess;
@@ -52,14 +53,20 @@ cli::KeepAlivePlan BasePlan() {
     return plan;
 }
 
+std::unique_ptr<cli::HealthChecker> CheckerFor(const cli::KeepAlivePlan &plan) {
+    auto checker = std::make_unique<cli::HealthChecker>();
+    cli::AddPlanChecks(plan, cli::StopSignal(), *checker);
+    return checker;
+}
+
 // Rounds of one checker, as the keep-alive runs them; with `fresh` each
 // round has a new checker, as the first round of a keep-alive has.
 bool TimeRounds(const char *what, const cli::KeepAlivePlan &plan, int runs, bool fresh = false) {
     std::vector<double> samples;
-    cli::HealthChecker checker(plan);
+    const std::unique_ptr<cli::HealthChecker> checker = CheckerFor(plan);
     for (int i = 0; i < runs; ++i) {
         const double start = NowMs();
-        const cli::ChecksOutcome outcome = fresh ? cli::HealthChecker(plan).Run(nullptr, 0) : checker.Run(nullptr, 0);
+        const cli::ChecksOutcome outcome = fresh ? CheckerFor(plan)->Run() : checker->Run();
         samples.push_back(NowMs() - start);
         if (outcome.firstFailing >= 0) {
             fprintf(stderr, "cli_bench: %s: %s\n", what, outcome.failure.c_str());

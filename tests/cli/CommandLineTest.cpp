@@ -2,9 +2,9 @@
 // command, and every kind of bad input is refused with a message naming it.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
-#include "CommandLine.h"
+#include "Commands/CommandLine.h"
+#include "Words.h"
 
 namespace {
 
@@ -12,12 +12,6 @@ using cli::CommandKind;
 using cli::HelpTopic;
 using cli::ParseCommandLine;
 
-std::vector<std::string> Words(const std::string &line) {
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) words.push_back(word);
-    return words;
-}
 
 struct Accepted {
     const char *line;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KeepAlive/ConsoleSignals.h"
+#include "KeepAlive/Run/ConsoleSignals.h"
 
 namespace {
 

@@ -2,21 +2,15 @@
 // event texts, in-process as tables.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
-#include "KeepAlive/HealthCheckTexts.h"
-#include "KeepAlive/HealthDecision.h"
-#include "KeepAlive/KeepAliveTexts.h"
-#include "KeepAliveOptions.h"
+#include "KeepAlive/Checks/HealthCheckTexts.h"
+#include "KeepAlive/Core/HealthDecision.h"
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Plan/KeepAliveOptions.h"
+#include "Words.h"
 
 namespace {
 
-std::vector<std::string> Words(const std::string &line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
 
 bool Parse(const std::vector<std::string> &args, cli::KeepAlivePlan &plan, std::string &error) {
     return cli::ParseKeepAliveOptions(args, 0, plan, error);

@@ -2,7 +2,7 @@
 // rounded up so that the watchdog never fires before the requested time.
 #include <gtest/gtest.h>
 
-#include "KeepAlive/KeepAlivePlan.h"
+#include "KeepAlive/Plan/KeepAliveOptions.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // paths, and the quoting that keeps every stored option exactly as given.
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
+#include "Commands/CommandLine.h"
 #include "Service/ServiceCommandLine.h"
 
 namespace {

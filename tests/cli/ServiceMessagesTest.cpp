@@ -53,7 +53,7 @@ std::wstring ProgramBesideTests() {
 }
 
 struct Expected {
-    KeepAliveEvent event;
+    cli::EventLogEntryKind kind;
     WORD type;
     const wchar_t *text;  // with the insertion "LINE"
 };
@@ -61,24 +61,29 @@ struct Expected {
 TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
     HMODULE program = LoadLibraryExW(ProgramBesideTests().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(nullptr, program);
+    using cli::EventLogEntryFor;
     const Expected cases[] = {
-        {KeepAliveEvent::Started, EVENTLOG_INFORMATION_TYPE, L"The watchdog keep-alive started: LINE"},
-        {KeepAliveEvent::CheckFailing, EVENTLOG_WARNING_TYPE,
-         L"A health check is failing, so the watchdog is no longer fed: LINE"},
-        {KeepAliveEvent::ChecksPassing, EVENTLOG_INFORMATION_TYPE,
+        {EventLogEntryFor(KeepAliveEvent::Started), EVENTLOG_INFORMATION_TYPE, L"The watchdog keep-alive started: LINE"},
+        // The line says whether the board is still fed: during the start-up grace it is.
+        {EventLogEntryFor(KeepAliveEvent::CheckFailing), EVENTLOG_WARNING_TYPE, L"A health check is failing: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::ChecksPassing), EVENTLOG_INFORMATION_TYPE,
          L"All health checks pass again and the watchdog is fed: LINE"},
-        {KeepAliveEvent::RefreshFailed, EVENTLOG_WARNING_TYPE, L"Refreshing the watchdog failed: LINE"},
-        {KeepAliveEvent::PlanChanged, EVENTLOG_WARNING_TYPE,
+        {EventLogEntryFor(KeepAliveEvent::RefreshFailed), EVENTLOG_WARNING_TYPE, L"Refreshing the watchdog failed: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::PlanChanged), EVENTLOG_WARNING_TYPE,
          L"Another program changed the watchdog, and the keep-alive restored it: LINE"},
-        {KeepAliveEvent::Stopped, EVENTLOG_INFORMATION_TYPE, L"The watchdog keep-alive stopped: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::Stopped), EVENTLOG_INFORMATION_TYPE, L"The watchdog keep-alive stopped: LINE"},
+        // A stop that could not write the counter is an error, not news.
+        {EventLogEntryFor(KeepAliveEvent::StopFailed), EVENTLOG_ERROR_TYPE,
+         L"The watchdog keep-alive stopped, but could not leave the watchdog as planned: LINE"},
+        {cli::ServiceFailureEntry(), EVENTLOG_ERROR_TYPE, L"The watchdog keep-alive service could not run: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
-        const cli::EventLogEntryKind kind = cli::EventLogEntryFor(c.event);
+        const cli::EventLogEntryKind kind = c.kind;
         EXPECT_EQ(c.type, kind.type) << c.text;
         // Event Viewer shows the low word as the event ID; the severity bits match the type.
         const unsigned long severity = kind.messageId >> 30;
-        EXPECT_EQ(c.type == EVENTLOG_WARNING_TYPE ? 2u : 1u, severity) << c.text;
+        EXPECT_EQ(c.type == EVENTLOG_ERROR_TYPE ? 3u : c.type == EVENTLOG_WARNING_TYPE ? 2u : 1u, severity) << c.text;
         ids.push_back(kind.messageId & 0xFFFF);
 
         const wchar_t *insertion = L"LINE";

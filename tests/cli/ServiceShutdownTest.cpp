@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CaseFolder.h"
 #include "ChipModel.h"
-#include "KeepAlive/KeepAlive.h"
-#include "KeepAliveOptions.h"
+#include "KeepAlive/Run/KeepAliveRun.h"
+#include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "Service/ServiceHost.h"
 #include "SimBoard.h"
+#include "Words.h"
 
 namespace {
 
@@ -40,12 +40,6 @@ private:
     HANDLE m_started;
 };
 
-std::vector<std::string> Words(const std::string &line) {
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) words.push_back(word);
-    return words;
-}
 
 struct ControlCase {
     const char *options;

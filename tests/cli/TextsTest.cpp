@@ -4,11 +4,12 @@
 
 #include <string.h>
 
-#include "ExitCodes.h"
-#include "HelpText.h"
-#include "KeepAlive/KeepAliveTexts.h"
-#include "ResultMessages.h"
-#include "StatusReport.h"
+#include "Commands/ChangeMessages.h"
+#include "Commands/HelpText.h"
+#include "Commands/StatusReport.h"
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "Texts/ExitCodes.h"
+#include "Texts/ResultMessages.h"
 
 namespace {
 

@@ -1,0 +1,49 @@
+// The command line as data: parsed completely and checked before the tool
+// touches the board, so bad input never reaches a port.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KeepAlive/Plan/KeepAlivePlan.h"
+
+namespace cli {
+
+enum class CommandKind {
+    Help,
+    Version,
+    Status,
+    SetActive,
+    SetMode,
+    SetCounter,
+    Trigger,
+    Clear,
+    KeepAlive,
+    KeepAliveStop,
+    ServiceInstall,
+    ServiceUninstall,
+    ServiceRun,
+    ServiceCheck,
+};
+
+enum class HelpTopic { General, Status, Set, Trigger, Clear, KeepAlive, Service };
+
+struct Command {
+    CommandKind kind = CommandKind::Help;
+    HelpTopic helpTopic = HelpTopic::General;
+    bool json = false;  // status only
+    int value = 0;      // SetActive and SetMode 0 or 1, SetCounter 0..255
+    KeepAlivePlan keepAlive = {};
+    std::vector<std::string> serviceOptions;  // ServiceInstall: the keep-alive options as typed
+};
+
+struct ParseResult {
+    bool ok = false;
+    Command command;
+    std::string error;  // one line: what was wrong and what is accepted
+};
+
+// `args` excludes the program name.
+ParseResult ParseCommandLine(const std::vector<std::string> &args);
+
+}  // namespace cli

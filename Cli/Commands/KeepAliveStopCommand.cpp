@@ -1,0 +1,33 @@
+#include "Commands/KeepAliveStopCommand.h"
+
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Run/KeepAliveInstance.h"
+#include "System/ConsoleOutput.h"
+#include "Texts/ExitCodes.h"
+
+namespace cli {
+
+int RunKeepAliveStop() {
+    KeepAliveOwner owner;
+    switch (StopKeepAlive(kStopWaitMs, owner)) {
+    case StopResult::Stopped:
+        WriteOut(KeepAliveEndedLine(owner));
+        return kExitSuccess;
+    case StopResult::Requested:
+        WriteOut("asked the keep-alive to stop\n");
+        return kExitSuccess;
+    case StopResult::StillRunning:
+        WriteError(KeepAliveNotEndedText(owner, kStopWaitMs / 1000));
+        return kExitFailure;
+    case StopResult::AccessDenied:
+        WriteError("not allowed to stop the running keep-alive; run as administrator or as the "
+                   "account that started it");
+        return kExitFailure;
+    case StopResult::NotRunning:
+        break;
+    }
+    WriteError(NoKeepAliveText());
+    return kExitFailure;
+}
+
+}  // namespace cli

@@ -1,0 +1,62 @@
+#include "Commands/StatusReport.h"
+
+#include "CounterRange.h"
+#include "QuantityWords.h"
+
+namespace cli {
+
+std::string ActiveText(int active) { return terms::ActiveWord(active); }
+std::string ModeText(int mode) { return terms::ModeWord(mode); }
+std::string StatusText(int status) { return terms::StatusWord(status); }
+
+// Scripts are promised 0 to 255 or "?", where the utility's field shows any
+// other count as its number.
+std::string CounterText(int counter) {
+    if (counter == 0) return terms::kCounterDisabledWord;
+    if (counter < 0 || static_cast<unsigned>(counter) > terms::kMaxCounter) return terms::kUnknownWord;
+    return std::to_string(counter);
+}
+
+namespace {
+
+const char *Bool(bool value) { return value ? "true" : "false"; }
+
+// The record is another process's memory: its text may lack the terminator.
+std::string FailingCheck(const KeepAliveOwner &keepAlive) {
+    const char *text = keepAlive.failingCheck;
+    size_t length = 0;
+    while (length < sizeof keepAlive.failingCheck && text[length]) ++length;
+    return length ? std::string(text, length) : std::string("a check");
+}
+
+}  // namespace
+
+std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive) {
+    if (!keepAlive) return "not running";
+    return std::string(keepAlive->service ? "service" : "console") + ", process " +
+           std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
+           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " +
+           (keepAlive->healthy ? std::string("checks passing") : "failing: " + FailingCheck(*keepAlive));
+}
+
+std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive) {
+    return "Active : " + ActiveText(state.active) + "\n" +
+           "Mode : " + ModeText(state.mode) + "\n" +
+           "Counter : " + CounterText(state.counter) + "\n" +
+           "Status : " + StatusText(state.status) + "\n" +
+           "Keep-alive : " + KeepAliveStatusText(keepAlive) + "\n";
+}
+
+std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive) {
+    std::string keepAliveJson = "null";
+    if (keepAlive)
+        keepAliveJson = "{\"pid\":" + std::to_string(keepAlive->processId) + ",\"service\":" +
+                        Bool(keepAlive->service) + ",\"timeout\":" + std::to_string(keepAlive->timeoutSeconds) +
+                        ",\"interval\":" + std::to_string(keepAlive->intervalSeconds) + ",\"healthy\":" +
+                        Bool(keepAlive->healthy) + "}";
+    return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
+           ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
+           std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + "}\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,35 @@
+// The watchdog's four quantities in the utility's words, and as JSON for scripts.
+#pragma once
+
+#include <string>
+
+#include "KeepAlive/Core/KeepAliveOwner.h"
+
+namespace cli {
+
+struct WatchdogState {
+    int active;   // results of the library's get operations
+    int mode;
+    int counter;
+    int status;
+};
+
+// "?" stands for any value outside the quantity's range.
+std::string ActiveText(int active);
+std::string ModeText(int mode);
+std::string CounterText(int counter);
+std::string StatusText(int status);
+
+// The running keep-alive, or null when none runs: "not running", or
+// "console, process 12, timeout 90 s, interval 30 s, checks passing" (or
+// "failing: <the first failing check>"); service instead of console.
+std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive);
+
+// Five lines: "Active : ...", "Mode : ...", "Counter : ...", "Status : ...",
+// "Keep-alive : ...".
+std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive);
+// One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
+// "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false}.
+std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive);
+
+}  // namespace cli

@@ -1,0 +1,28 @@
+// How the health checks are named in the start line and why one fails, in
+// short, one line each: the same words go to the console, the log, the
+// event log and the `status` line.
+#pragma once
+
+#include <string>
+
+#include "KeepAlive/Plan/KeepAlivePlan.h"
+
+namespace cli {
+
+// "process hmi.exe, heartbeat C:\app\alive within 60 s, ..."; "none" without checks.
+std::string HealthChecksDescription(const KeepAlivePlan &plan);
+
+std::string ProcessNotRunningText(const std::string &imageName);
+std::string HeartbeatMissingText(const std::string &path);
+std::string HeartbeatStaleText(const std::string &path, unsigned long long ageSeconds,
+                               unsigned long long largestAgeSeconds);
+std::string CommandFailedText(const std::string &command, unsigned long exitCode);
+std::string CommandTimedOutText(const std::string &command, unsigned timeoutSeconds);
+std::string CommandNotStartedText(const std::string &command, const std::string &why);
+std::string MemoryLowText(unsigned long long freeMB, unsigned long long floorMB);
+
+// The program a check command names: its first token, quoted or not. Empty
+// when there is none.
+std::string CommandProgram(const std::string &command);
+
+}  // namespace cli

@@ -1,0 +1,17 @@
+// At least a given amount of physical memory is free.
+#pragma once
+
+#include "KeepAlive/Checks/HealthCheck.h"
+
+namespace cli {
+
+class MemoryCheck : public HealthCheck {
+public:
+    explicit MemoryCheck(unsigned long long floorMB) : m_floorMB(floorMB) {}
+    CheckResult Run() override;
+
+private:
+    unsigned long long m_floorMB;
+};
+
+}  // namespace cli

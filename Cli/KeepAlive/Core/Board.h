@@ -1,0 +1,31 @@
+// The watchdog as the keep-alive drives it, in the five moves a keep-alive
+// makes; results are the library's (WDT_SUCCESS, or its failure codes). One
+// implementation calls the library, a test's keeps a board in memory.
+#pragma once
+
+#include "KeepAlive/Plan/KeepAlivePlan.h"
+
+namespace cli {
+
+// Active and the count unit as a round read them: the library's results.
+struct PlanFinding {
+    int active;
+    int unit;
+};
+
+class Board {
+public:
+    virtual ~Board() = default;
+    // Unit, counter and Active as the plan says.
+    virtual int Arm(const KeepAlivePlan &plan) = 0;
+    // Rewrites the counter: the refresh.
+    virtual int Feed(unsigned counter) = 0;
+    // Active and the count unit; `found` is valid on success only.
+    virtual int ReadPlan(PlanFinding &found) = 0;
+    // Puts back what `found` shows another program changed.
+    virtual int RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) = 0;
+    // The last write: `counter` in `unit`, on a board that counts in `current`.
+    virtual int Leave(CountUnit current, CountUnit unit, unsigned counter) = 0;
+};
+
+}  // namespace cli

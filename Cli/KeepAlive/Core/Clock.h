@@ -1,0 +1,16 @@
+// Time as the keep-alive's rounds see it: monotonic, and a wait that a stop
+// ends early. One implementation uses the system's tick count and the stop
+// events, a test's moves time by hand.
+#pragma once
+
+namespace cli {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual unsigned long long NowMs() = 0;
+    // Waits until `dueMs` on this clock; false when a stop was asked for first.
+    virtual bool WaitUntil(unsigned long long dueMs) = 0;
+};
+
+}  // namespace cli

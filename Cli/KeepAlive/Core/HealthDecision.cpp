@@ -1,0 +1,51 @@
+#include "KeepAlive/Core/HealthDecision.h"
+
+namespace cli {
+
+bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs) {
+    return sinceStartMs < plan.startupGraceSeconds * 1000ull;
+}
+
+bool ShouldFeed(const RoundFacts &facts) { return facts.firstFailing < 0 || facts.inGrace; }
+
+HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
+    if (facts.firstFailing < 0) {
+        if (memory.reportedFailing < 0) return HealthChange::None;
+        memory.reportedFailing = -1;
+        return HealthChange::Passing;
+    }
+    if (memory.reportedFailing == facts.firstFailing && memory.reportedInGrace == facts.inGrace)
+        return HealthChange::None;
+    memory.reportedFailing = facts.firstFailing;
+    memory.reportedInGrace = facts.inGrace;
+    return HealthChange::Failing;
+}
+
+bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found) {
+    return found.active != 1 || found.unit != static_cast<int>(plan.unit);
+}
+
+bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found) {
+    // Both are 0 or 1 here; anything else reads as a change of its own.
+    const int key = PlanChanged(plan, found) ? (found.active & 0xFF) * 256 + (found.unit & 0xFF) : -1;
+    const bool say = key >= 0 && key != memory.planFound;
+    memory.planFound = key;
+    return say;
+}
+
+bool NoteRefreshFailed(HealthMemory &memory, bool failed) {
+    const bool say = failed && !memory.refreshFailing;
+    memory.refreshFailing = failed;
+    return say;
+}
+
+unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sinceFeedMs) {
+    const unsigned long long timeoutMs = plan.effectiveSeconds * 1000ull;
+    return sinceFeedMs < timeoutMs ? timeoutMs - sinceFeedMs : 0;
+}
+
+unsigned long long NextRoundDelayMs(const KeepAlivePlan &plan, bool refreshFailed) {
+    return refreshFailed ? kRefreshRetryMs : plan.intervalSeconds * 1000ull;
+}
+
+}  // namespace cli

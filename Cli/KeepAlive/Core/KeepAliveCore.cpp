@@ -1,0 +1,98 @@
+#include "KeepAlive/Core/KeepAliveCore.h"
+
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "Tarrow_WDT.h"
+
+namespace cli {
+
+KeepAliveCore::KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self)
+    : m_plan(plan), m_seams(seams), m_self(self), m_start(0), m_lastFeed(0), m_refreshFailed(false) {}
+
+int KeepAliveCore::Arm() {
+    const int result = m_seams.board.Arm(m_plan);
+    if (result != WDT_SUCCESS) return result;
+    m_start = m_lastFeed = m_seams.clock.NowMs();
+    m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
+    return WDT_SUCCESS;
+}
+
+void KeepAliveCore::Run() {
+    unsigned long long roundStart = m_start;
+    for (;;) {
+        if (!m_seams.clock.WaitUntil(roundStart + NextRoundDelayMs(m_plan, m_refreshFailed))) return;
+        roundStart = m_seams.clock.NowMs();
+        if (!Round()) return;
+    }
+}
+
+bool KeepAliveCore::Round() {
+    const ChecksOutcome checks = m_seams.checks.Run();
+    if (checks.aborted) return false;
+    const unsigned long long now = m_seams.clock.NowMs();
+    const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
+
+    DefendPlan();
+    m_refreshFailed = false;
+    if (ShouldFeed(facts)) {
+        const int result = m_seams.board.Feed(m_plan.counter);
+        m_refreshFailed = result != WDT_SUCCESS;
+        if (!m_refreshFailed) m_lastFeed = m_seams.clock.NowMs();
+        if (NoteRefreshFailed(m_memory, m_refreshFailed))
+            m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
+    }
+    SayHealth(checks, facts, now);
+
+    m_self.healthy = checks.firstFailing < 0;
+    SetFailingCheck(m_self, checks.failure);
+    m_seams.owner.Update(m_self);
+    return true;
+}
+
+// Another program may have switched the watchdog off or changed its unit
+// (the utility, a script): a 5-minute counter read in seconds would reset
+// a healthy board. The counter itself waits for a healthy round.
+void KeepAliveCore::DefendPlan() {
+    PlanFinding found = {};
+    if (m_seams.board.ReadPlan(found) != WDT_SUCCESS) return;  // the refresh says so
+    const int restored = PlanChanged(m_plan, found) ? m_seams.board.RestorePlan(m_plan, found) : WDT_SUCCESS;
+    if (!NotePlanChanged(m_memory, m_plan, found)) return;
+    if (restored == WDT_SUCCESS)
+        m_seams.events.Report(KeepAliveEvent::PlanChanged, PlanChangedLine(m_plan, found.active, found.unit));
+    else
+        m_seams.events.Report(KeepAliveEvent::RefreshFailed,
+                              PlanNotRestoredLine(m_plan, found.active, found.unit, restored));
+}
+
+void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now) {
+    switch (NoteHealth(m_memory, facts)) {
+    case HealthChange::Failing: {
+        const unsigned long long graceMs = m_plan.startupGraceSeconds * 1000ull;
+        const unsigned long long sinceStart = now - m_start;
+        m_seams.events.Report(KeepAliveEvent::CheckFailing,
+                              CheckFailingLine(checks.failure, facts.inGrace,
+                                               BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed),
+                                               graceMs > sinceStart ? graceMs - sinceStart : 0));
+        break;
+    }
+    case HealthChange::Passing: m_seams.events.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine()); break;
+    case HealthChange::None: break;
+    }
+}
+
+int KeepAliveCore::Leave(bool shutdown) {
+    // Counter 0 stops the count in either unit: the unit stays.
+    int result = WDT_SUCCESS;
+    if (shutdown && m_plan.shutdownCounter)
+        result = m_seams.board.Leave(m_plan.unit, m_plan.shutdownUnit, m_plan.shutdownCounter);
+    else if (shutdown || m_plan.disableOnExit)
+        result = m_seams.board.Leave(m_plan.unit, m_plan.unit, 0);
+    if (result != WDT_SUCCESS) {
+        m_seams.events.Report(KeepAliveEvent::StopFailed, StopFailedLine(result));
+        return result;
+    }
+    m_seams.events.Report(KeepAliveEvent::Stopped,
+                          shutdown ? KeepAliveShutdownLine(m_plan) : KeepAliveStoppedLine(m_plan));
+    return WDT_SUCCESS;
+}
+
+}  // namespace cli

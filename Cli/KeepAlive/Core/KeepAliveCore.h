@@ -1,0 +1,56 @@
+// The keep-alive itself, over its seams: it arms the board, then every
+// interval runs the checks, decides, defends the plan, feeds, says what
+// changed and updates its record, until a stop; then leaves the board as the
+// options say. No Windows calls: a test drives it with a board in memory and
+// a clock it moves by hand.
+#pragma once
+
+#include "KeepAlive/Checks/HealthChecker.h"
+#include "KeepAlive/Core/Board.h"
+#include "KeepAlive/Core/Clock.h"
+#include "KeepAlive/Core/HealthDecision.h"
+#include "KeepAlive/Core/KeepAliveEvents.h"
+#include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Plan/KeepAlivePlan.h"
+
+namespace cli {
+
+struct KeepAliveSeams {
+    Board &board;
+    Clock &clock;
+    HealthChecker &checks;
+    KeepAliveEventSink &events;
+    OwnerRecord &owner;
+};
+
+class KeepAliveCore {
+public:
+    // `self` is the record others read: process, service or console, plan.
+    KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self);
+
+    // Arms the board whatever the checks say (the watchdog's own time-out is
+    // the grace for a check that fails from the start) and says so. The
+    // library's result; nothing is said on failure.
+    int Arm();
+    // Rounds every interval, or 1 s after a failed refresh, until a stop.
+    void Run();
+    // One round: false when a stop ended a check.
+    bool Round();
+    // The last write: the shutdown count for a shutdown, counter 0 for a stop
+    // with --disable-on-exit, nothing otherwise; said either way. The library's result.
+    int Leave(bool shutdown);
+
+private:
+    void DefendPlan();
+    void SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
+
+    const KeepAlivePlan &m_plan;
+    KeepAliveSeams m_seams;
+    KeepAliveOwner m_self;
+    HealthMemory m_memory;
+    unsigned long long m_start;
+    unsigned long long m_lastFeed;
+    bool m_refreshFailed;
+};
+
+}  // namespace cli

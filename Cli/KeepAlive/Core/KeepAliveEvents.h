@@ -1,0 +1,28 @@
+// What a keep-alive says, one line per event, and where it goes: the console
+// or --log, and for the service the event log besides.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+enum class KeepAliveEvent {
+    Started,
+    CheckFailing,
+    ChecksPassing,
+    RefreshFailed,
+    PlanChanged,
+    Stopped,
+    StopFailed,  // stopped, but the board could not be left as planned
+};
+
+class KeepAliveEventSink {
+public:
+    virtual ~KeepAliveEventSink() = default;
+    virtual void Report(KeepAliveEvent event, const std::string &line) = 0;
+};
+
+// Trouble goes to standard error on the console, and is a warning or an error in the event log.
+bool IsTrouble(KeepAliveEvent event);
+
+}  // namespace cli

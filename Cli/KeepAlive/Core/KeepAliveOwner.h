@@ -1,0 +1,34 @@
+// The running keep-alive as another process sees it: the small record it
+// shares while it holds the machine. 0 in a field means not known.
+#pragma once
+
+#include <string.h>
+
+#include <string>
+
+namespace cli {
+
+struct KeepAliveOwner {
+    unsigned long processId;
+    unsigned long timeoutSeconds;  // effective
+    unsigned long intervalSeconds;
+    bool service;                  // the Windows service, else a console keep-alive
+    bool healthy;                  // the last round's checks passed
+    char failingCheck[120];        // the first failing check in short, NUL-terminated; empty when healthy
+};
+
+// Cut to fit, always terminated.
+inline void SetFailingCheck(KeepAliveOwner &owner, const std::string &text) {
+    const size_t length = text.size() < sizeof owner.failingCheck ? text.size() : sizeof owner.failingCheck - 1;
+    memcpy(owner.failingCheck, text.data(), length);
+    owner.failingCheck[length] = '\0';
+}
+
+// Where the keep-alive keeps its record for others to read.
+class OwnerRecord {
+public:
+    virtual ~OwnerRecord() = default;
+    virtual void Update(const KeepAliveOwner &self) = 0;
+};
+
+}  // namespace cli

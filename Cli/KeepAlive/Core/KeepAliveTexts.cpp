@@ -1,0 +1,125 @@
+#include "KeepAlive/Core/KeepAliveTexts.h"
+
+#include <stdio.h>
+
+#include "KeepAlive/Checks/HealthCheckTexts.h"
+#include "KeepAlive/Core/HealthDecision.h"
+#include "Texts/DurationWords.h"
+#include "Texts/ResultMessages.h"
+
+namespace cli {
+
+namespace {
+
+const char kStopHint[] = "stop it with \"Tarrow_WDT_Cli keepalive stop\"";
+
+std::string UnitWord(int unit) { return unit == kUnitMinute ? "minute" : unit == kUnitSecond ? "second" : "?"; }
+
+std::string Count(CountUnit unit, unsigned counter) {
+    return std::to_string(counter) + " " + UnitWord(unit) + (counter == 1 ? "" : "s");
+}
+
+std::string CounterDescription(const KeepAlivePlan &plan) { return Count(plan.unit, plan.counter); }
+
+std::string ProcessName(const KeepAliveOwner &owner) {
+    const std::string kind = owner.service ? "keep-alive service" : "keep-alive";
+    return owner.processId ? kind + " (process " + std::to_string(owner.processId) + ")" : kind;
+}
+
+std::string FoundText(const KeepAlivePlan &plan, int active, int unit) {
+    std::string found;
+    if (active != 1) found = "Active " + std::to_string(active);
+    if (unit != plan.unit) found += (found.empty() ? "" : " and ") + std::string("count unit ") + UnitWord(unit);
+    return "another program changed the watchdog (found " + found + ")";
+}
+
+}  // namespace
+
+std::string KeepAliveStartedLine(const KeepAlivePlan &plan, unsigned long processId, bool service) {
+    std::string timeout = "timeout " + SecondsText(plan.effectiveSeconds) + " (counter " +
+                          CounterDescription(plan);
+    if (plan.effectiveSeconds != plan.requestedSeconds)
+        timeout += ", rounded up from " + SecondsText(plan.requestedSeconds);
+    timeout += ")";
+    std::string checks;
+    if (HasHealthChecks(plan)) checks = "; checks: " + HealthChecksDescription(plan);
+    if (plan.startupGraceSeconds) checks += "; start-up grace " + SecondsText(plan.startupGraceSeconds);
+    if (plan.shutdownCounter)
+        checks += "; a shutdown leaves " + Count(plan.shutdownUnit, plan.shutdownCounter);
+    return std::string(service ? "keep-alive service started" : "keep-alive started") + " (process " +
+           std::to_string(processId) + "): " + timeout + ", refresh every " + SecondsText(plan.intervalSeconds) +
+           (plan.disableOnExit ? ", disabled on exit" : "") + checks + "; stop with " +
+           (service ? "the service manager or " : "Ctrl+C or ") + "\"Tarrow_WDT_Cli keepalive stop\"";
+}
+
+std::string KeepAliveStoppedLine(const KeepAlivePlan &plan) {
+    if (plan.disableOnExit) return "keep-alive stopped: counter 0 written, the watchdog is disabled";
+    return "keep-alive stopped: the watchdog goes on counting and resets the board within " +
+           SecondsText(plan.effectiveSeconds) + " unless something refreshes it";
+}
+
+std::string KeepAliveShutdownLine(const KeepAlivePlan &plan) {
+    if (!plan.shutdownCounter) return "keep-alive stopped for shutdown: counter 0 written, the watchdog is disabled";
+    return "keep-alive stopped for shutdown: counter " + Count(plan.shutdownUnit, plan.shutdownCounter) +
+           " written; the board resets unless the system is back and refreshing it within " +
+           SecondsText(plan.shutdownSeconds);
+}
+
+std::string RefreshFailedText(int result) { return "refresh failed: " + FailureMessage(result); }
+
+std::string RefreshFailedLine(int result) {
+    return RefreshFailedText(result) + "; trying again every " + SecondsUpText(kRefreshRetryMs);
+}
+
+std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned long long boardLeftMs,
+                             unsigned long long graceLeftMs) {
+    if (inGrace)
+        return "check failing: " + failure + "; still feeding during the start-up grace, " +
+               SecondsUpText(graceLeftMs) + " left";
+    return "check failing: " + failure + "; feeding stopped, the board resets in " + SecondsUpText(boardLeftMs) +
+           " unless the checks pass again";
+}
+
+std::string ChecksPassingLine() { return "all checks pass again: feeding resumed"; }
+
+std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit) {
+    return FoundText(plan, active, unit) + "; restored Active 1 and count unit " + UnitWord(plan.unit);
+}
+
+std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit, int result) {
+    return FoundText(plan, active, unit) + ", and putting back Active 1 and count unit " + UnitWord(plan.unit) +
+           " failed: " + FailureMessage(result);
+}
+
+std::string StopFailedLine(int result) {
+    return "keep-alive stopped, but the counter could not be written on the way out: " + FailureMessage(result);
+}
+
+std::string LogLine(const LogTime &time, const std::string &line) {
+    char stamp[32];
+    snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u ", time.year % 10000, time.month % 100,
+             time.day % 100, time.hour % 100, time.minute % 100, time.second % 100);
+    return stamp + line;
+}
+
+std::string AnotherKeepAliveText(const KeepAliveOwner &owner) {
+    std::string text = owner.service ? "the keep-alive service is running" : "another keep-alive is running";
+    if (owner.processId) {
+        text += " (process " + std::to_string(owner.processId);
+        if (owner.timeoutSeconds) text += ", timeout " + SecondsText(owner.timeoutSeconds);
+        if (owner.intervalSeconds) text += ", refresh every " + SecondsText(owner.intervalSeconds);
+        text += ")";
+    }
+    return text + "; " + kStopHint;
+}
+
+std::string KeepAliveEndedLine(const KeepAliveOwner &owner) { return ProcessName(owner) + " stopped\n"; }
+
+std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long waitedSeconds) {
+    return "asked the " + ProcessName(owner) + " to stop, but it has not ended within " +
+           SecondsText(waitedSeconds);
+}
+
+std::string NoKeepAliveText() { return "no keep-alive is running"; }
+
+}  // namespace cli

@@ -1,0 +1,43 @@
+// The keep-alive's one-line reports: its events (start, a check failing,
+// checks passing again, a failed refresh, the watchdog changed by another
+// program, stop), and what `keepalive stop` and a refused second instance
+// say. Event lines have no line break: the console adds one, the log a time
+// stamp too.
+#pragma once
+
+#include <string>
+
+#include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Plan/KeepAlivePlan.h"
+
+namespace cli {
+
+std::string KeepAliveStartedLine(const KeepAlivePlan &plan, unsigned long processId, bool service = false);
+std::string KeepAliveStoppedLine(const KeepAlivePlan &plan);
+// A stop for the system's shutdown: --shutdown-timeout decides, not --disable-on-exit.
+std::string KeepAliveShutdownLine(const KeepAlivePlan &plan);
+std::string RefreshFailedText(int result);
+std::string RefreshFailedLine(int result);  // with the retry
+
+// `failure` from HealthCheckTexts. During the grace the board is fed anyway.
+std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned long long boardLeftMs,
+                             unsigned long long graceLeftMs);
+std::string ChecksPassingLine();
+// `active` and `unit` as read: the library's results.
+std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit);
+// The same change, when putting it back failed with `result`.
+std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit, int result);
+// A stop whose last write failed with `result`.
+std::string StopFailedLine(int result);
+
+struct LogTime {
+    unsigned year, month, day, hour, minute, second;
+};
+// "2026-12-15 09:20:46 <line>"
+std::string LogLine(const LogTime &time, const std::string &line);
+std::string AnotherKeepAliveText(const KeepAliveOwner &owner);
+std::string KeepAliveEndedLine(const KeepAliveOwner &owner);
+std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long waitedSeconds);
+std::string NoKeepAliveText();
+
+}  // namespace cli

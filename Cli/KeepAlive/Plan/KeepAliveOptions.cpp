@@ -1,0 +1,349 @@
+#include "KeepAlive/Plan/KeepAliveOptions.h"
+
+#include "Duration.h"
+#include "Texts/QuotedArgument.h"
+#include "WholeNumber.h"
+
+namespace cli {
+
+namespace {
+
+// The options, in the order their rules apply: a rule may use what an
+// earlier one chose (the interval follows the timeout, the check time-out
+// the interval).
+enum Option {
+    kTimeout,
+    kInterval,
+    kDisableOnExit,
+    kRequireProcess,
+    kHeartbeatFile,
+    kHeartbeatAge,
+    kCheckCommand,
+    kCheckTimeout,
+    kMinFreeMemory,
+    kStartupGrace,
+    kShutdownTimeout,
+    kLog,
+    kOptionCount
+};
+
+enum class OptionKind { Once, Repeatable, Flag };
+
+// What the command line held, by option.
+struct Given {
+    bool present[kOptionCount] = {};
+    std::vector<std::string> values[kOptionCount];
+
+    bool Has(Option option) const { return present[option]; }
+    const std::string &Value(Option option) const { return values[option].front(); }
+    const std::vector<std::string> &Values(Option option) const { return values[option]; }
+};
+
+const char kTimeoutValues[] = "1 to 255 seconds (\"90\", \"90s\") or up to 255 minutes (\"5m\")";
+
+// The option's duration, above zero; otherwise `error` says what was wrong
+// and what is `accepted`.
+bool ParseNonZeroDuration(const char *option, const std::string &text, const std::string &accepted,
+                          unsigned long long &seconds, std::string &error) {
+    if (!numbers::ParseDurationSeconds(text, seconds)) {
+        error = std::string(option) + " " + Quoted(text) + " is not a duration; " + accepted;
+        return false;
+    }
+    if (seconds == 0) {
+        error = std::string(option) + " " + Quoted(text) + " is zero; " + accepted;
+        return false;
+    }
+    return true;
+}
+
+std::string BelowTimeout(unsigned timeout) {
+    return "use 1 to " + std::to_string(timeout - 1) + " seconds, below the timeout of " + std::to_string(timeout) +
+           " s";
+}
+
+// Each option's rule: what it puts into the plan, given or not.
+
+bool TimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    return ChooseCount(given.Value(kTimeout), plan, error);
+}
+
+bool IntervalRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    return ChooseInterval(given.Has(kInterval) ? given.Value(kInterval) : std::string(), plan, error);
+}
+
+bool DisableOnExitRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.disableOnExit = given.Has(kDisableOnExit);
+    return true;
+}
+
+bool RequireProcessRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.requiredProcesses = given.Values(kRequireProcess);
+    return true;
+}
+
+bool HeartbeatFileRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.heartbeatFiles = given.Values(kHeartbeatFile);
+    return true;
+}
+
+bool HeartbeatAgeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.heartbeatAgeSeconds = plan.effectiveSeconds;
+    if (!given.Has(kHeartbeatAge)) return true;
+    if (!given.Has(kHeartbeatFile)) {
+        error = "--heartbeat-age needs --heartbeat-file; give the file the age applies to";
+        return false;
+    }
+    return ParseNonZeroDuration("--heartbeat-age", given.Value(kHeartbeatAge),
+                                "use a duration such as \"90\", \"90s\" or \"5m\"", plan.heartbeatAgeSeconds, error);
+}
+
+bool CheckCommandRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.checkCommands = given.Values(kCheckCommand);
+    return true;
+}
+
+// A check that may take as long as the timeout could starve the board of its refresh.
+bool CheckTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.checkTimeoutSeconds = plan.intervalSeconds;
+    if (!given.Has(kCheckTimeout)) return true;
+    if (!given.Has(kCheckCommand)) {
+        error = "--check-timeout needs --check-command; give the command it limits";
+        return false;
+    }
+    const std::string &text = given.Value(kCheckTimeout);
+    const std::string accepted = BelowTimeout(plan.requestedSeconds);
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--check-timeout", text, accepted, seconds, error)) return false;
+    if (seconds >= plan.requestedSeconds) {
+        error = "--check-timeout " + Quoted(text) + " is not below the timeout; " + accepted;
+        return false;
+    }
+    plan.checkTimeoutSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+bool MinFreeMemoryRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.minFreeMemoryMB = 0;
+    if (!given.Has(kMinFreeMemory)) return true;
+    const std::string &text = given.Value(kMinFreeMemory);
+    const char accepted[] = "use whole megabytes, at least 1 (\"200\")";
+    if (!numbers::ParseDecimal(text, plan.minFreeMemoryMB)) {
+        error = "--min-free-memory " + Quoted(text) + " is not a number; " + accepted;
+        return false;
+    }
+    if (plan.minFreeMemoryMB == 0) {
+        error = "--min-free-memory " + Quoted(text) + " is zero; " + accepted;
+        return false;
+    }
+    return true;
+}
+
+bool StartupGraceRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.startupGraceSeconds = 0;
+    if (!given.Has(kStartupGrace)) return true;
+    const std::string &text = given.Value(kStartupGrace);
+    if (!numbers::ParseDurationSeconds(text, plan.startupGraceSeconds)) {
+        error = "--startup-grace " + Quoted(text) + " is not a duration; use \"0\", \"90s\" or \"5m\"";
+        return false;
+    }
+    return true;
+}
+
+// "0" leaves counter 0; anything else counts as --timeout does.
+bool ShutdownTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.shutdownUnit = plan.unit;
+    plan.shutdownCounter = 0;
+    plan.shutdownSeconds = 0;
+    if (!given.Has(kShutdownTimeout)) return true;
+    const std::string &text = given.Value(kShutdownTimeout);
+    const std::string accepted = std::string("use 0 to leave the watchdog disabled, or ") + kTimeoutValues;
+    unsigned long long seconds = 0;
+    if (!numbers::ParseDurationSeconds(text, seconds)) {
+        error = "--shutdown-timeout " + Quoted(text) + " is not a duration; " + accepted;
+        return false;
+    }
+    if (seconds == 0) return true;
+    if (!CountFor(seconds, plan.shutdownUnit, plan.shutdownCounter, plan.shutdownSeconds)) {
+        error = "--shutdown-timeout " + Quoted(text) + " is longer than the watchdog can count (255 minutes); " +
+                accepted;
+        return false;
+    }
+    return true;
+}
+
+bool LogRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.logFile = given.Has(kLog) ? given.Value(kLog) : std::string();
+    return true;
+}
+
+using Rule = bool (*)(const Given &, KeepAlivePlan &, std::string &);
+
+struct OptionSpec {
+    Option option;
+    const char *name;
+    OptionKind kind;
+    bool required;
+    const char *placeholder;  // in the usage line: "--timeout T"
+    const char *needs;        // what the value is, for "needs a value" messages
+    bool emptyIsMissing;      // else an empty value is refused by the rule
+    Rule rule;
+};
+
+constexpr OptionSpec kOptions[kOptionCount] = {
+    {kTimeout, "--timeout", OptionKind::Once, true, "T", kTimeoutValues, false, TimeoutRule},
+    {kInterval, "--interval", OptionKind::Once, false, "S", "whole seconds below the timeout (\"30\", \"30s\")", true,
+     IntervalRule},
+    {kDisableOnExit, "--disable-on-exit", OptionKind::Flag, false, "", "", false, DisableOnExitRule},
+    {kRequireProcess, "--require-process", OptionKind::Repeatable, false, "NAME", "an image name such as hmi.exe", true,
+     RequireProcessRule},
+    {kHeartbeatFile, "--heartbeat-file", OptionKind::Repeatable, false, "PATH",
+     "the path of a file the application writes", true, HeartbeatFileRule},
+    {kHeartbeatAge, "--heartbeat-age", OptionKind::Once, false, "A", "a duration (\"90\", \"90s\", \"5m\")", false,
+     HeartbeatAgeRule},
+    {kCheckCommand, "--check-command", OptionKind::Repeatable, false, "CMD", "a command line in quotes", true,
+     CheckCommandRule},
+    {kCheckTimeout, "--check-timeout", OptionKind::Once, false, "C", "a duration below the timeout (\"10\", \"10s\")",
+     false, CheckTimeoutRule},
+    {kMinFreeMemory, "--min-free-memory", OptionKind::Once, false, "MB", "whole megabytes (\"200\")", false,
+     MinFreeMemoryRule},
+    {kStartupGrace, "--startup-grace", OptionKind::Once, false, "G", "a duration (\"0\", \"90s\", \"5m\")", false,
+     StartupGraceRule},
+    {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,
+     ShutdownTimeoutRule},
+    {kLog, "--log", OptionKind::Once, false, "FILE", "the path of a log file", true, LogRule},
+};
+
+constexpr bool RowsInOptionOrder() {
+    for (size_t i = 0; i < kOptionCount; ++i)
+        if (kOptions[i].option != static_cast<Option>(i)) return false;
+    return true;
+}
+static_assert(RowsInOptionOrder(), "kOptions is indexed by Option: keep the rows in its order");
+
+// Which option `arg` names, and its value when written "--name=value"; kOptionCount for none.
+Option Match(const std::string &arg, bool &inlineValue, std::string &value) {
+    for (const OptionSpec &spec : kOptions) {
+        const std::string name = spec.name;
+        if (arg == name) {
+            inlineValue = false;
+            return spec.option;
+        }
+        if (spec.kind != OptionKind::Flag && arg.compare(0, name.size() + 1, name + "=") == 0) {
+            inlineValue = true;
+            value = arg.substr(name.size() + 1);
+            return spec.option;
+        }
+    }
+    return kOptionCount;
+}
+
+// The words before the options, as the user typed them: "keepalive" or
+// "service install", so that a message names the command it is about.
+std::string CommandWords(const std::vector<std::string> &args, size_t first) {
+    std::string words;
+    for (size_t i = 0; i < first && i < args.size(); ++i) words += (words.empty() ? "" : " ") + args[i];
+    return words.empty() ? "keepalive" : words;
+}
+
+bool Collect(const std::vector<std::string> &args, size_t first, Given &given, std::string &error) {
+    for (size_t i = first; i < args.size(); ++i) {
+        bool inlineValue = false;
+        std::string value;
+        const Option option = Match(args[i], inlineValue, value);
+        if (option == kOptionCount) {
+            if (args[i] == "stop") error = "stop takes no options; use keepalive stop on its own";
+            else
+                error = "unknown option " + Quoted(args[i]) + " for " + CommandWords(args, first) + "; " +
+                        KeepAliveOptionsUsage();
+            return false;
+        }
+        const OptionSpec &spec = kOptions[option];
+        if (given.Has(option) && spec.kind != OptionKind::Repeatable) {
+            error = std::string(spec.name) + " is given twice; give it once";
+            return false;
+        }
+        given.present[option] = true;
+        if (spec.kind == OptionKind::Flag) continue;
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = std::string(spec.name) + " needs a value; use " + spec.needs;
+                return false;
+            }
+            value = args[++i];
+        }
+        if (value.empty() && spec.emptyIsMissing) {
+            error = std::string(spec.name) + " needs a value; use " + spec.needs;
+            return false;
+        }
+        given.values[option].push_back(value);
+    }
+    return true;
+}
+
+std::string OptionWithValue(const OptionSpec &spec) {
+    return *spec.placeholder ? std::string(spec.name) + " " + spec.placeholder : std::string(spec.name);
+}
+
+}  // namespace
+
+std::string KeepAliveOptionsUsage() {
+    std::string usage = "use";
+    for (const OptionSpec &spec : kOptions)
+        usage += spec.required ? " " + OptionWithValue(spec) : " [" + OptionWithValue(spec) + "]";
+    return usage;
+}
+
+bool ParseKeepAliveOptions(const std::vector<std::string> &args, size_t first, KeepAlivePlan &plan,
+                           std::string &error) {
+    Given given;
+    if (!Collect(args, first, given, error)) return false;
+    for (const OptionSpec &spec : kOptions) {
+        if (spec.required && !given.Has(spec.option)) {
+            error = CommandWords(args, first) + " needs " + OptionWithValue(spec) + "; " + KeepAliveOptionsUsage();
+            return false;
+        }
+    }
+    KeepAlivePlan chosen = {};
+    for (const OptionSpec &spec : kOptions)
+        if (!spec.rule(given, chosen, error)) return false;
+    plan = chosen;
+    return true;
+}
+
+bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
+    const std::string accepted = std::string("use ") + kTimeoutValues;
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--timeout", timeoutText, accepted, seconds, error)) return false;
+    if (!CountFor(seconds, plan.unit, plan.counter, plan.effectiveSeconds)) {
+        error = "--timeout " + Quoted(timeoutText) + " is longer than the watchdog can count (255 minutes); " +
+                accepted;
+        return false;
+    }
+    plan.requestedSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+bool ChooseInterval(const std::string &intervalText, KeepAlivePlan &plan, std::string &error) {
+    const unsigned timeout = plan.requestedSeconds;
+    const std::string accepted = timeout > 1 ? BelowTimeout(timeout)
+                                             : std::string("use a timeout of at least 2 s, so that a refresh fits before it");
+    if (intervalText.empty()) {
+        const unsigned third = timeout / 3;
+        plan.intervalSeconds = third > 0 ? third : 1;
+        if (plan.intervalSeconds >= timeout) {
+            error = "--timeout of " + std::to_string(timeout) + " s leaves no time between refreshes; " + accepted;
+            return false;
+        }
+        return true;
+    }
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--interval", intervalText, accepted, seconds, error)) return false;
+    if (seconds >= timeout) {
+        error = "--interval " + Quoted(intervalText) + " is not below the timeout; " + accepted;
+        return false;
+    }
+    plan.intervalSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+}  // namespace cli

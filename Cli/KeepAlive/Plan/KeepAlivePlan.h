@@ -1,0 +1,45 @@
+// What a keep-alive does, worked out from its options before anything
+// touches the board: the count it writes, when, and what it checks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum CountUnit { kUnitSecond = 0, kUnitMinute = 1 };  // the chip's count-mode values
+
+struct KeepAlivePlan {
+    unsigned requestedSeconds;
+    CountUnit unit;
+    unsigned counter;           // 1..255 in `unit`
+    unsigned effectiveSeconds;  // counter times the unit: never below the request
+    unsigned intervalSeconds;   // 0 < interval < requested timeout
+    bool disableOnExit;
+
+    // Health checks: a round feeds the watchdog only when every one given passes.
+    std::vector<std::string> requiredProcesses;  // image names, case-insensitive
+    std::vector<std::string> heartbeatFiles;
+    unsigned long long heartbeatAgeSeconds = 0;  // the largest age; T unless given
+    std::vector<std::string> checkCommands;
+    unsigned checkTimeoutSeconds = 0;            // per command; the interval unless given
+    unsigned long long minFreeMemoryMB = 0;      // 0: not checked
+    unsigned long long startupGraceSeconds = 0;  // feeds whatever the checks say until then
+
+    // What a shutdown leaves on the board: counter 0 (the default), or a count
+    // chosen by the same rules as the timeout's.
+    CountUnit shutdownUnit = kUnitSecond;
+    unsigned shutdownCounter = 0;
+    unsigned shutdownSeconds = 0;
+
+    std::string logFile;  // empty: events go to the console
+};
+
+// Seconds up to 255 s; above that whole minutes rounded up, so the watchdog
+// never fires before the requested time. False beyond 255 minutes.
+bool CountFor(unsigned long long seconds, CountUnit &unit, unsigned &counter, unsigned &effectiveSeconds);
+
+// Whether the plan watches anything beyond its own process.
+bool HasHealthChecks(const KeepAlivePlan &plan);
+
+}  // namespace cli

@@ -1,0 +1,45 @@
+// One keep-alive per machine: a named mutex held while it runs, a named
+// event that asks it to stop, and a small shared record saying who it is.
+// Global names first, so that sessions and services see each other; Local
+// names when the global namespace is not available.
+#pragma once
+
+#include "KeepAlive/Core/KeepAliveOwner.h"
+
+namespace cli {
+
+enum class ClaimResult { Claimed, AlreadyRunning, Failed };
+enum class StopResult { NotRunning, Stopped, StillRunning, Requested, AccessDenied };
+
+class KeepAliveInstance : public OwnerRecord {
+public:
+    KeepAliveInstance();
+    ~KeepAliveInstance() override;  // gives the machine back
+    KeepAliveInstance(const KeepAliveInstance &) = delete;
+    KeepAliveInstance &operator=(const KeepAliveInstance &) = delete;
+
+    // On AlreadyRunning, `running` describes the other keep-alive as far as known.
+    ClaimResult Claim(const KeepAliveOwner &self, KeepAliveOwner &running);
+    void *StopEvent() const { return m_stopEvent; }  // manual-reset; valid once claimed
+    // Replaces the shared record, so that `status` sees the current health.
+    void Update(const KeepAliveOwner &self) override;
+
+private:
+    void *m_mutex;
+    void *m_stopEvent;
+    void *m_ownerMapping;
+    void *m_ownerView;
+    bool m_owned;
+};
+
+// The running keep-alive's record; false when there is none to read.
+bool ReadKeepAliveOwner(KeepAliveOwner &owner);
+
+// How long whoever stops a keep-alive waits for it to end: its last write,
+// on a bus another program may hold. A running check command ends at once.
+const unsigned long kStopWaitMs = 20000;
+
+// Signals the running keep-alive and waits up to `waitMilliseconds` for it to end.
+StopResult StopKeepAlive(unsigned long waitMilliseconds, KeepAliveOwner &owner);
+
+}  // namespace cli

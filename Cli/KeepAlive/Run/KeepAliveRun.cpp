@@ -1,0 +1,97 @@
+#include "KeepAlive/Run/KeepAliveRun.h"
+
+#include <windows.h>
+
+#include "KeepAlive/Checks/PlanChecks.h"
+#include "KeepAlive/Core/KeepAliveCore.h"
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Run/KeepAliveInstance.h"
+#include "KeepAlive/Run/KeepAliveReporter.h"
+#include "KeepAlive/Run/LibraryBoard.h"
+#include "KeepAlive/Run/StopRequests.h"
+#include "KeepAlive/Run/SystemClock.h"
+#include "System/ConsoleOutput.h"
+#include "System/LibrarySession.h"
+#include "Tarrow_WDT.h"
+#include "Texts/ExitCodes.h"
+#include "Texts/ResultMessages.h"
+
+namespace cli {
+
+namespace {
+
+// Set once this process's run has left the board, for a console handler that waits for it.
+HANDLE FinishedEvent() {
+    static HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return finished;
+}
+
+int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance &instance) {
+    KeepAliveOwner self = {};
+    self.processId = GetCurrentProcessId();
+    self.timeoutSeconds = plan.effectiveSeconds;
+    self.intervalSeconds = plan.intervalSeconds;
+    self.service = host.service;
+    self.healthy = true;  // until the first round says otherwise
+
+    KeepAliveReporter reporter(plan.logFile, host.extraSink);
+    std::string error;
+    if (!reporter.Open(error)) {
+        WriteError(error);
+        return kExitFailure;
+    }
+
+    KeepAliveOwner running;
+    switch (instance.Claim(self, running)) {
+    case ClaimResult::AlreadyRunning:
+        WriteError(AnotherKeepAliveText(running));
+        return kExitKeepAliveRunning;
+    case ClaimResult::Failed:
+        WriteError("cannot create the keep-alive's named objects (error " + std::to_string(GetLastError()) + ")");
+        return kExitFailure;
+    case ClaimResult::Claimed:
+        break;
+    }
+    ListenToConsole(instance.StopEvent(), FinishedEvent());
+
+    LibrarySession session;
+    if (!session.Ready()) {
+        WriteError(FailureMessage(WDT_ERROR_NOT_READY));
+        return ExitCodeForFailure(WDT_ERROR_NOT_READY);
+    }
+    void *const stops[] = {instance.StopEvent(), StopRequestEvent()};
+    const StopSignal stop = {stops, 2};
+    HealthChecker checks;
+    AddPlanChecks(plan, stop, checks);
+    LibraryBoard board;
+    SystemClock clock(stop);
+    KeepAliveCore core(plan, {board, clock, checks, reporter, instance}, self);
+
+    const int armed = core.Arm();
+    if (armed != WDT_SUCCESS) {
+        WriteError(FailureMessage(armed));
+        return ExitCodeForFailure(armed);
+    }
+    if (host.onArmed) host.onArmed();
+    core.Run();
+    const int left = core.Leave(ShutdownRequested());
+    return left == WDT_SUCCESS ? kExitSuccess : ExitCodeForFailure(left);
+}
+
+}  // namespace
+
+int RunKeepAlive(const KeepAlivePlan &plan, const KeepAliveHost &host) {
+    ResetEvent(FinishedEvent());
+    int exitCode;
+    {
+        // The instance is given back only after the board is left as promised,
+        // so that `keepalive stop` returns once counter 0 is written.
+        KeepAliveInstance instance;
+        exitCode = Run(plan, host, instance);
+    }
+    SetEvent(FinishedEvent());
+    ForgetStopRequests();
+    return exitCode;
+}
+
+}  // namespace cli

@@ -1,0 +1,47 @@
+#include "KeepAlive/Run/LibraryBoard.h"
+
+#include "Tarrow_WDT.h"
+#include "Texts/ResultMessages.h"
+
+namespace cli {
+
+int LibraryBoard::Arm(const KeepAlivePlan &plan) {
+    int result = WDT_Set_Count_Mode(plan.unit);
+    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(plan.counter));
+    if (result == WDT_SUCCESS) result = WDT_Set_Active(1);
+    return result;
+}
+
+int LibraryBoard::Feed(unsigned counter) { return WDT_Set_Counter(static_cast<int>(counter)); }
+
+int LibraryBoard::ReadPlan(PlanFinding &found) {
+    const int active = WDT_Get_Active();
+    if (IsFailureResult(active)) return active;
+    const int unit = WDT_Get_Count_Mode();
+    if (IsFailureResult(unit)) return unit;
+    found = {active, unit};
+    return WDT_SUCCESS;
+}
+
+// Both are tried, so that a failing one still lets the other be put back.
+int LibraryBoard::RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) {
+    int result = WDT_SUCCESS;
+    if (found.unit != plan.unit) result = WDT_Set_Count_Mode(plan.unit);
+    if (found.active != 1) {
+        const int active = WDT_Set_Active(1);
+        if (result == WDT_SUCCESS) result = active;
+    }
+    return result;
+}
+
+// Never a moment with a shorter count than either side: a longer unit goes
+// before the counter, a shorter one after it.
+int LibraryBoard::Leave(CountUnit current, CountUnit unit, unsigned counter) {
+    int result = WDT_SUCCESS;
+    if (unit > current) result = WDT_Set_Count_Mode(unit);
+    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(counter));
+    if (result == WDT_SUCCESS && unit < current) result = WDT_Set_Count_Mode(unit);
+    return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,20 @@
+// The clock seam on the system: the tick count, and a wait that the
+// keep-alive's stop events end.
+#pragma once
+
+#include "KeepAlive/Checks/StopSignal.h"
+#include "KeepAlive/Core/Clock.h"
+
+namespace cli {
+
+class SystemClock : public Clock {
+public:
+    explicit SystemClock(const StopSignal &stop) : m_stop(stop) {}
+    unsigned long long NowMs() override;
+    bool WaitUntil(unsigned long long dueMs) override;
+
+private:
+    StopSignal m_stop;
+};
+
+}  // namespace cli

@@ -1,0 +1,178 @@
+// The keep-alive core's seams in memory: a board that counts down on a clock
+// moved by hand and resets when its count runs out, checks with scripted
+// verdicts and run times, and sinks that keep what they were told.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KeepAlive/Checks/HealthCheck.h"
+#include "KeepAlive/Core/Board.h"
+#include "KeepAlive/Core/Clock.h"
+#include "KeepAlive/Core/KeepAliveEvents.h"
+#include "KeepAlive/Core/KeepAliveOwner.h"
+#include "Tarrow_WDT.h"
+
+namespace fakes {
+
+class FakeClock : public cli::Clock {
+public:
+    unsigned long long NowMs() override { return m_now; }
+    // Time jumps to `dueMs`; a stop due before then ends the wait there.
+    bool WaitUntil(unsigned long long dueMs) override {
+        if (m_stopAtMs <= dueMs) {
+            if (m_stopAtMs > m_now) m_now = m_stopAtMs;
+            return false;
+        }
+        if (dueMs > m_now) m_now = dueMs;
+        return true;
+    }
+    void Advance(unsigned long long ms) { m_now += ms; }
+    void StopAt(unsigned long long ms) { m_stopAtMs = ms; }
+
+private:
+    unsigned long long m_now = 1000000;  // not 0: nothing may take the start for zero
+    unsigned long long m_stopAtMs = ~0ull;
+};
+
+// Active, the unit and the counter, counting down on the clock.
+class FakeBoard : public cli::Board {
+public:
+    explicit FakeBoard(FakeClock &clock) : m_clock(clock) {}
+
+    int Arm(const cli::KeepAlivePlan &plan) override {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        m_unit = plan.unit;
+        WriteCounter(plan.counter);
+        m_active = 1;
+        return WDT_SUCCESS;
+    }
+    int Feed(unsigned counter) override {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        WriteCounter(counter);
+        return WDT_SUCCESS;
+    }
+    int ReadPlan(cli::PlanFinding &found) override {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        found = {m_active, m_unit};
+        return WDT_SUCCESS;
+    }
+    int RestorePlan(const cli::KeepAlivePlan &plan, const cli::PlanFinding &) override {
+        ++restores;
+        if (Busy() || refuseRestore) return WDT_ERROR_NOT_READY;
+        m_unit = plan.unit;
+        m_active = 1;
+        return WDT_SUCCESS;
+    }
+    int Leave(cli::CountUnit, cli::CountUnit unit, unsigned counter) override {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        m_unit = unit;
+        WriteCounter(counter);
+        return WDT_SUCCESS;
+    }
+
+    // Another program's doing.
+    void SetActive(int active) { m_active = active; }
+    void SetUnit(int unit) { m_unit = unit; }
+    // The next `count` library calls answer -1, as with a bus held elsewhere.
+    void BusyFor(int count) { m_busyCalls = count; }
+
+    int Active() const { return m_active; }
+    int Unit() const { return m_unit; }
+    unsigned Counter() const { return m_counter; }
+    // Times of every counter write, on the clock.
+    const std::vector<unsigned long long> &Writes() const { return m_writes; }
+    // The longest time the board went without a counter write, up to now.
+    unsigned long long LongestGapMs() const {
+        unsigned long long longest = 0;
+        for (size_t i = 1; i < m_writes.size(); ++i) longest = std::max(longest, m_writes[i] - m_writes[i - 1]);
+        return longest;
+    }
+    // Whether an active count ran out between two writes, or since the last one.
+    bool ResetBy(unsigned long long nowMs) const {
+        for (size_t i = 0; i < m_writes.size(); ++i) {
+            const unsigned long long end = i + 1 < m_writes.size() ? m_writes[i + 1] : nowMs;
+            if (m_counts[i] && end - m_writes[i] >= m_counts[i]) return true;
+        }
+        return false;
+    }
+
+    int restores = 0;
+    bool refuseRestore = false;
+
+private:
+    bool Busy() {
+        if (m_busyCalls <= 0) return false;
+        --m_busyCalls;
+        return true;
+    }
+    void WriteCounter(unsigned counter) {
+        m_counter = counter;
+        m_writes.push_back(m_clock.NowMs());
+        m_counts.push_back(counter * (m_unit == cli::kUnitMinute ? 60000ull : 1000ull));
+    }
+
+    FakeClock &m_clock;
+    int m_active = 0;
+    int m_unit = cli::kUnitSecond;
+    unsigned m_counter = 0;
+    int m_busyCalls = 0;
+    std::vector<unsigned long long> m_writes;
+    std::vector<unsigned long long> m_counts;  // the count each write left, in ms
+};
+
+// A check whose verdict in each round comes from a script, and which takes
+// the given time on the clock.
+class ScriptedCheck : public cli::HealthCheck {
+public:
+    struct Answer {
+        cli::CheckVerdict verdict;
+        unsigned long long takesMs;
+    };
+    ScriptedCheck(FakeClock &clock, std::string reason, std::function<Answer(int round)> script)
+        : m_clock(clock), m_reason(std::move(reason)), m_script(std::move(script)) {}
+
+    cli::CheckResult Run() override {
+        const Answer answer = m_script(m_round++);
+        m_clock.Advance(answer.takesMs);
+        if (answer.verdict == cli::CheckVerdict::Failing) return cli::Failing(m_reason);
+        return {answer.verdict, std::string()};
+    }
+
+private:
+    FakeClock &m_clock;
+    std::string m_reason;
+    std::function<Answer(int)> m_script;
+    int m_round = 0;
+};
+
+struct Said {
+    cli::KeepAliveEvent event;
+    std::string line;
+};
+
+class EventLog : public cli::KeepAliveEventSink {
+public:
+    void Report(cli::KeepAliveEvent event, const std::string &line) override { said.push_back({event, line}); }
+    std::vector<cli::KeepAliveEvent> Events() const {
+        std::vector<cli::KeepAliveEvent> events;
+        for (const Said &s : said) events.push_back(s.event);
+        return events;
+    }
+    std::vector<Said> said;
+};
+
+class LastRecord : public cli::OwnerRecord {
+public:
+    void Update(const cli::KeepAliveOwner &self) override {
+        last = self;
+        ++updates;
+    }
+    cli::KeepAliveOwner last = {};
+    int updates = 0;
+};
+
+}  // namespace fakes

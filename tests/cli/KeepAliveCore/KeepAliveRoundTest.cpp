@@ -1,0 +1,315 @@
+// Rounds of the keep-alive's core on a board in memory and a clock moved by
+// hand: what it writes and when, what it says, and what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeSeams.h"
+#include "KeepAlive/Core/KeepAliveCore.h"
+#include "KeepAlive/Plan/KeepAliveOptions.h"
+#include "Words.h"
+
+namespace {
+
+using cli::CheckVerdict;
+using cli::KeepAliveEvent;
+using fakes::ScriptedCheck;
+using Answer = ScriptedCheck::Answer;
+
+const CheckVerdict kPass = CheckVerdict::Passing;
+const CheckVerdict kFail = CheckVerdict::Failing;
+
+// One keep-alive over fakes, its plan from the options as typed.
+class Rig {
+public:
+    explicit Rig(const std::string &options) {
+        std::string error;
+        EXPECT_TRUE(cli::ParseKeepAliveOptions(Words(options), 0, m_plan, error)) << error;
+    }
+    void AddCheck(const std::string &reason, std::function<Answer(int)> script) {
+        checks.Add(std::make_unique<ScriptedCheck>(clock, reason, std::move(script)));
+    }
+    cli::KeepAliveCore &Core() {
+        if (!m_core) {
+            cli::KeepAliveOwner self = {};
+            self.processId = 7;
+            self.healthy = true;
+            m_core = std::make_unique<cli::KeepAliveCore>(
+                m_plan, cli::KeepAliveSeams{board, clock, checks, events, owner}, self);
+        }
+        return *m_core;
+    }
+    void Arm() {
+        start = clock.NowMs();
+        ASSERT_EQ(WDT_SUCCESS, Core().Arm());
+    }
+    // Arms, runs until `runMs` after the start, and leaves as a clean stop does.
+    void RunFor(unsigned long long runMs) {
+        clock.StopAt(clock.NowMs() + runMs);
+        Arm();
+        Core().Run();
+        Core().Leave(false);
+    }
+    std::string LineOf(KeepAliveEvent event) const {
+        for (const fakes::Said &said : events.said)
+            if (said.event == event) return said.line;
+        return "(not said)";
+    }
+    // Counter writes as times since the start.
+    std::vector<unsigned long long> WriteTimes() const {
+        std::vector<unsigned long long> times;
+        for (unsigned long long at : board.Writes()) times.push_back(at - start);
+        return times;
+    }
+
+    fakes::FakeClock clock;
+    fakes::FakeBoard board{clock};
+    cli::HealthChecker checks;
+    fakes::EventLog events;
+    fakes::LastRecord owner;
+    unsigned long long start = 0;
+
+private:
+    cli::KeepAlivePlan m_plan = {};
+    std::unique_ptr<cli::KeepAliveCore> m_core;
+};
+
+std::function<Answer(int)> Always(CheckVerdict verdict, unsigned long long takesMs = 0) {
+    return [=](int) { return Answer{verdict, takesMs}; };
+}
+
+// A passing check that takes runMs[i] in round i; after the last, a stop comes during the check.
+std::function<Answer(int)> Script(const std::vector<unsigned long long> &runMs) {
+    return [runMs](int round) {
+        if (round >= static_cast<int>(runMs.size())) return Answer{CheckVerdict::Stopped, 0};
+        return Answer{kPass, runMs[round]};
+    };
+}
+
+// Verdicts round by round, each check instant; then a stop during the check.
+std::function<Answer(int)> Verdicts(const std::vector<CheckVerdict> &verdicts) {
+    return [verdicts](int round) {
+        if (round >= static_cast<int>(verdicts.size())) return Answer{CheckVerdict::Stopped, 0};
+        return Answer{verdicts[round], 0};
+    };
+}
+
+TEST(KeepAliveRound, HealthyChecksFeedEveryIntervalFromTheStart) {
+    Rig rig("--timeout 10 --interval 3");
+    rig.AddCheck("never", Always(kPass, 50));
+    rig.RunFor(10000);
+    EXPECT_EQ((std::vector<unsigned long long>{0, 3050, 6050, 9050}), rig.WriteTimes())
+        << "armed at once, then each round's refresh after its check";
+    EXPECT_FALSE(rig.board.ResetBy(rig.clock.NowMs()));
+    EXPECT_EQ(1, rig.board.Active());
+    EXPECT_EQ(10u, rig.board.Counter()) << "a stop without --disable-on-exit leaves the count running";
+    EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::Stopped}), rig.events.Events());
+    EXPECT_EQ(3, rig.owner.updates);
+    EXPECT_TRUE(rig.owner.last.healthy);
+}
+
+struct GapCase {
+    const char *options;
+    std::vector<unsigned long long> checkMs;  // the check's run time, round by round
+    unsigned long long longestGapMs;
+    bool reset;
+};
+
+// Rounds start an interval apart, and the refresh comes after the round's
+// checks: two writes are as far apart as the interval plus how much slower
+// the later round's checks are, or the first round's checks after arming.
+// A plan must keep that below T, or a healthy machine is reset.
+TEST(KeepAliveRound, TimeBetweenTwoWritesFollowsTheChecksRunTimes) {
+    const GapCase cases[] = {
+        {"--timeout 10 --interval 3", {0, 0, 0, 0}, 3000, false},
+        {"--timeout 10 --interval 3", {2000, 2000, 2000}, 5000, false},
+        {"--timeout 10 --interval 3", {0, 5000, 0}, 8000, false},
+        {"--timeout 10 --interval 3", {4000, 4000, 4000}, 7000, false},  // longer than S: back to back
+        {"--timeout 10 --interval 7", {5000}, 12000, true},
+        {"--timeout 10 --interval 3", {0, 8000}, 11000, true},
+    };
+    for (const GapCase &c : cases) {
+        SCOPED_TRACE(c.options + std::string(", first check ") + std::to_string(c.checkMs[0]) + " ms");
+        Rig rig(c.options);
+        rig.AddCheck("never", Script(c.checkMs));
+        rig.Arm();
+        rig.Core().Run();
+        EXPECT_EQ(c.longestGapMs, rig.board.LongestGapMs());
+        EXPECT_EQ(c.reset, rig.board.ResetBy(rig.clock.NowMs()));
+    }
+}
+
+
+struct FailureCase {
+    std::vector<CheckVerdict> verdicts;  // round by round, 2 s apart
+    std::vector<unsigned long long> writes;
+    bool reset;
+};
+
+// A failure is said once, and so is the recovery; the board is reset only
+// when the failure outlasts T.
+TEST(KeepAliveRound, AFailingCheckStopsFeedingUntilItPassesAgain) {
+    const FailureCase cases[] = {
+        {{kPass, kFail, kFail, kFail, kPass, kPass}, {0, 2000, 10000, 12000}, false},
+        {{kPass, kFail, kFail, kFail, kFail, kFail, kPass}, {0, 2000, 14000}, true},
+        {{kFail, kFail, kFail}, {0}, false},  // the arming's 10 s still run at the stop at 8 s
+        {{kFail, kFail, kFail, kFail, kFail, kFail}, {0}, true},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.verdicts.size());
+        Rig rig("--timeout 10 --interval 2");
+        rig.AddCheck("process hmi.exe not running", Verdicts(c.verdicts));
+        rig.Arm();
+        rig.Core().Run();
+        EXPECT_EQ(c.writes, rig.WriteTimes());
+        EXPECT_EQ(c.reset, rig.board.ResetBy(rig.clock.NowMs()));
+
+        std::vector<KeepAliveEvent> said = {KeepAliveEvent::Started, KeepAliveEvent::CheckFailing};
+        if (c.verdicts.back() == kPass) said.push_back(KeepAliveEvent::ChecksPassing);
+        EXPECT_EQ(said, rig.events.Events());
+        EXPECT_NE(std::string::npos, rig.LineOf(KeepAliveEvent::CheckFailing).find("process hmi.exe not running; "
+                                                                                  "feeding stopped, the board resets in"));
+        EXPECT_EQ(c.verdicts.back() == kPass, rig.owner.last.healthy);
+        EXPECT_EQ(c.verdicts.back() == kPass ? "" : std::string("process hmi.exe not running"),
+                  std::string(rig.owner.last.failingCheck));
+    }
+}
+
+TEST(KeepAliveRound, TheFirstFailingCheckIsTheOneSaidAndEveryCheckRuns) {
+    Rig rig("--timeout 10 --interval 2");
+    int laterRuns = 0;
+    rig.AddCheck("first", Verdicts({kPass, kFail}));
+    rig.AddCheck("second", [&laterRuns](int) {
+        ++laterRuns;
+        return Answer{kFail, 0};
+    });
+    rig.Arm();
+    rig.Core().Run();
+    EXPECT_EQ(2, laterRuns) << "a check after a failing one still runs, in every round until the stop";
+    EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::CheckFailing,
+                                           KeepAliveEvent::CheckFailing}),
+              rig.events.Events())
+        << "the second failing first, then the first";
+    EXPECT_NE(std::string::npos, rig.events.said[1].line.find("second"));
+    EXPECT_NE(std::string::npos, rig.events.said[2].line.find("first"));
+}
+
+TEST(KeepAliveRound, TheStartupGraceFeedsThroughAFailingCheckAndSaysWhenItEnds) {
+    Rig rig("--timeout 10 --interval 2 --startup-grace 5");
+    rig.AddCheck("heartbeat C:\\app\\alive is missing", Verdicts({kFail, kFail, kFail, kFail, kFail}));
+    rig.Arm();
+    rig.Core().Run();
+    EXPECT_EQ((std::vector<unsigned long long>{0, 2000, 4000}), rig.WriteTimes()) << "fed within the first 5 s only";
+    ASSERT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::CheckFailing,
+                                           KeepAliveEvent::CheckFailing}),
+              rig.events.Events());
+    EXPECT_NE(std::string::npos, rig.events.said[1].line.find("still feeding during the start-up grace, 3 s left"))
+        << rig.events.said[1].line;
+    EXPECT_NE(std::string::npos, rig.events.said[2].line.find("feeding stopped, the board resets in 8 s"))
+        << rig.events.said[2].line;
+}
+
+// Each round reads the plan (one call) and feeds (one call); a busy bus answers -1.
+TEST(KeepAliveRound, AFailedRefreshIsTriedAgainAfterOneSecondAndSaidOnce) {
+    Rig rig("--timeout 10 --interval 3");
+    rig.AddCheck("never", Verdicts({kPass, kPass, kPass, kPass, kPass}));
+    rig.Arm();
+    rig.board.BusyFor(4);  // the first two rounds
+    rig.Core().Run();
+    EXPECT_EQ((std::vector<unsigned long long>{0, 5000, 8000, 11000}), rig.WriteTimes())
+        << "rounds at 3 s and 4 s fail, 5 s feeds, then the interval again";
+    EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::RefreshFailed}),
+              rig.events.Events());
+    EXPECT_NE(std::string::npos, rig.LineOf(KeepAliveEvent::RefreshFailed).find("trying again every 1 s"));
+}
+
+struct DefenceCase {
+    int active, unit;  // as another program left them
+    bool refuse;       // putting them back fails
+    KeepAliveEvent said;
+    const char *line;
+};
+
+TEST(KeepAliveRound, ActiveAndTheUnitArePutBackAndAFailureToDoSoIsSaid) {
+    const DefenceCase cases[] = {
+        {0, cli::kUnitSecond, false, KeepAliveEvent::PlanChanged, "(found Active 0); restored Active 1"},
+        {1, cli::kUnitMinute, false, KeepAliveEvent::PlanChanged, "(found count unit minute); restored"},
+        {0, cli::kUnitMinute, true, KeepAliveEvent::RefreshFailed,
+         "(found Active 0 and count unit minute), and putting back Active 1 and count unit second failed"},
+    };
+    for (const DefenceCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        Rig rig("--timeout 10 --interval 2");
+        rig.AddCheck("never", Verdicts({kPass, kPass, kPass}));
+        rig.Arm();
+        rig.board.SetActive(c.active);
+        rig.board.SetUnit(c.unit);
+        rig.board.refuseRestore = c.refuse;
+        rig.Core().Run();
+        EXPECT_EQ(c.refuse ? 3 : 1, rig.board.restores) << "tried each round until it holds";
+        EXPECT_EQ(c.refuse ? c.active : 1, rig.board.Active());
+        EXPECT_EQ(c.refuse ? c.unit : cli::kUnitSecond, rig.board.Unit());
+        EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, c.said}), rig.events.Events())
+            << "said once";
+        EXPECT_NE(std::string::npos, rig.LineOf(c.said).find(c.line)) << rig.LineOf(c.said);
+    }
+}
+
+TEST(KeepAliveRound, AStopDuringACheckEndsTheRunWithoutARefresh) {
+    Rig rig("--timeout 10 --interval 2 --disable-on-exit");
+    rig.AddCheck("never", Verdicts({kPass}));
+    rig.Arm();
+    rig.Core().Run();
+    EXPECT_EQ((std::vector<unsigned long long>{0, 2000}), rig.WriteTimes()) << "nothing after the stopped round";
+    EXPECT_EQ(1, rig.owner.updates) << "the stopped round records nothing";
+    EXPECT_EQ(WDT_SUCCESS, rig.Core().Leave(false));
+    EXPECT_EQ(0u, rig.board.Counter());
+}
+
+struct LeaveCase {
+    const char *options;
+    bool shutdown, busy;
+    unsigned counter;
+    int unit;
+    int result;
+    KeepAliveEvent said;
+    const char *line;
+};
+
+TEST(KeepAliveLeave, WritesWhatTheOptionsSayAndSaysWhenItCannot) {
+    const LeaveCase cases[] = {
+        {"--timeout 10", false, false, 10, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
+         "goes on counting and resets the board within 10 s"},
+        {"--timeout 10 --disable-on-exit", false, false, 0, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
+         "counter 0 written"},
+        {"--timeout 10 --shutdown-timeout 5m", true, false, 5, cli::kUnitMinute, WDT_SUCCESS,
+         KeepAliveEvent::Stopped, "for shutdown: counter 5 minutes written"},
+        {"--timeout 10m --shutdown-timeout 0", true, false, 0, cli::kUnitMinute, WDT_SUCCESS,
+         KeepAliveEvent::Stopped, "for shutdown: counter 0 written"},
+        {"--timeout 10 --disable-on-exit", false, true, 10, cli::kUnitSecond, WDT_ERROR_NOT_READY,
+         KeepAliveEvent::StopFailed, "could not be written on the way out"},
+    };
+    for (const LeaveCase &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + (c.shutdown ? " / shutdown" : " / stop"));
+        Rig rig(c.options);
+        rig.Arm();
+        if (c.busy) rig.board.BusyFor(1);
+        EXPECT_EQ(c.result, rig.Core().Leave(c.shutdown));
+        EXPECT_EQ(c.counter, rig.board.Counter());
+        EXPECT_EQ(c.unit, rig.board.Unit());
+        EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, c.said}), rig.events.Events());
+        EXPECT_NE(std::string::npos, rig.LineOf(c.said).find(c.line)) << rig.LineOf(c.said);
+    }
+}
+
+TEST(KeepAliveRound, AFailedArmingSaysNothingAndLeavesTheBoardAlone) {
+    Rig rig("--timeout 10");
+    rig.board.BusyFor(1);
+    EXPECT_EQ(WDT_ERROR_NOT_READY, rig.Core().Arm());
+    EXPECT_TRUE(rig.board.Writes().empty());
+    EXPECT_TRUE(rig.events.said.empty());
+}
+
+}  // namespace
