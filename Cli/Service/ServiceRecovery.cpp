@@ -17,8 +17,11 @@ DWORD ConfigureServiceRecovery(SC_HANDLE service) {
     failure.lpsaActions = actions;
     if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, &failure)) return GetLastError();
     // Without the flag only a crash counts; a clean stop still ends with 0 and is not restarted.
+    // A service manager that does not know the setting (ERROR_INVALID_LEVEL) has crashes only.
     SERVICE_FAILURE_ACTIONS_FLAG flag = {TRUE};
-    if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &flag)) return GetLastError();
+    if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &flag) &&
+        GetLastError() != ERROR_INVALID_LEVEL)
+        return GetLastError();
     return ERROR_SUCCESS;
 }
 
