@@ -37,6 +37,8 @@ inline void CheckAcceptedPlan(const cli::KeepAlivePlan &plan) {
 inline void CheckAcceptedOptions(const cli::KeepAlivePlan &plan) {
     CheckAcceptedPlan(plan);
     FUZZ_CHECK(plan.checkTimeoutSeconds >= 1 && plan.checkTimeoutSeconds < plan.requestedSeconds);
+    // A healthy round feeds in time even with every command at its time-out.
+    FUZZ_CHECK(plan.intervalSeconds + plan.checkCommands.size() * plan.checkTimeoutSeconds + 1 < plan.effectiveSeconds);
     FUZZ_CHECK(plan.heartbeatAgeSeconds >= 1);
     FUZZ_CHECK(plan.shutdownCounter <= terms::kMaxCounter);
     if (plan.shutdownCounter) {

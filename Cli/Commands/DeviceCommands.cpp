@@ -1,5 +1,7 @@
 #include "Commands/DeviceCommands.h"
 
+#include <windows.h>
+
 #include "Commands/ChangeMessages.h"
 #include "Commands/HelpText.h"
 #include "Commands/StatusReport.h"
@@ -47,7 +49,8 @@ int RunStatus(bool json) {
     if (IsFailureResult(state.status)) return ReportFailure(state.status);
     KeepAliveOwner keepAlive;
     const KeepAliveOwner *running = ReadKeepAliveOwner(keepAlive) ? &keepAlive : nullptr;
-    WriteOut(json ? FormatStatusJson(state, running) : FormatStatusLines(state, running));
+    const unsigned long long now = GetTickCount64();
+    WriteOut(json ? FormatStatusJson(state, running, now) : FormatStatusLines(state, running, now));
     return kExitSuccess;
 }
 

@@ -13,6 +13,9 @@ int RunKeepAliveStop() {
     case StopResult::Stopped:
         WriteOut(KeepAliveEndedLine(owner));
         return kExitSuccess;
+    case StopResult::NotLeftAsPlanned:
+        WriteError(KeepAliveNotLeftText(owner, owner.leftResult));
+        return kExitFailure;
     case StopResult::Requested:
         WriteOut("asked the keep-alive to stop\n");
         return kExitSuccess;

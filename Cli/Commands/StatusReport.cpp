@@ -29,31 +29,50 @@ std::string FailingCheck(const KeepAliveOwner &keepAlive) {
     return length ? std::string(text, length) : std::string("a check");
 }
 
+// Milliseconds since the record last showed a sign of life: its last round, or its start.
+unsigned long long SilentMs(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
+    const unsigned long long last = keepAlive.lastRoundTick ? keepAlive.lastRoundTick : keepAlive.startTick;
+    return last && nowTick > last ? nowTick - last : 0;
+}
+
+bool Responding(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
+    return !keepAlive.staleAfterSeconds || SilentMs(keepAlive, nowTick) <= keepAlive.staleAfterSeconds * 1000ull;
+}
+
+std::string HealthText(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
+    if (!Responding(keepAlive, nowTick))
+        return "not responding for " + std::to_string(SilentMs(keepAlive, nowTick) / 1000) + " s";
+    if (!keepAlive.lastRoundTick) return "checks not run yet";
+    return keepAlive.healthy ? std::string("checks passing") : "failing: " + FailingCheck(keepAlive);
+}
+
 }  // namespace
 
-std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive) {
+std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick) {
     if (!keepAlive) return "not running";
     return std::string(keepAlive->service ? "service" : "console") + ", process " +
            std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
-           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " +
-           (keepAlive->healthy ? std::string("checks passing") : "failing: " + FailingCheck(*keepAlive));
+           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick);
 }
 
-std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive) {
+std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
+                              unsigned long long nowTick) {
     return "Active : " + ActiveText(state.active) + "\n" +
            "Mode : " + ModeText(state.mode) + "\n" +
            "Counter : " + CounterText(state.counter) + "\n" +
            "Status : " + StatusText(state.status) + "\n" +
-           "Keep-alive : " + KeepAliveStatusText(keepAlive) + "\n";
+           "Keep-alive : " + KeepAliveStatusText(keepAlive, nowTick) + "\n";
 }
 
-std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive) {
+std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
+                             unsigned long long nowTick) {
     std::string keepAliveJson = "null";
     if (keepAlive)
         keepAliveJson = "{\"pid\":" + std::to_string(keepAlive->processId) + ",\"service\":" +
                         Bool(keepAlive->service) + ",\"timeout\":" + std::to_string(keepAlive->timeoutSeconds) +
                         ",\"interval\":" + std::to_string(keepAlive->intervalSeconds) + ",\"healthy\":" +
-                        Bool(keepAlive->healthy) + "}";
+                        (keepAlive->lastRoundTick ? Bool(keepAlive->healthy) : "null") + ",\"responding\":" +
+                        Bool(Responding(*keepAlive, nowTick)) + "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
            std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + "}\n";

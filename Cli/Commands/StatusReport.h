@@ -20,16 +20,24 @@ std::string ModeText(int mode);
 std::string CounterText(int counter);
 std::string StatusText(int status);
 
+// `nowTick` is the system's tick count (GetTickCount64) as status reads the
+// record: a keep-alive whose last round is older than the record's limit is
+// not responding, whatever its record says.
+
 // The running keep-alive, or null when none runs: "not running", or
 // "console, process 12, timeout 90 s, interval 30 s, checks passing" (or
-// "failing: <the first failing check>"); service instead of console.
-std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive);
+// "failing: <the first failing check>", "checks not run yet", "not
+// responding for N s"); service instead of console.
+std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick);
 
 // Five lines: "Active : ...", "Mode : ...", "Counter : ...", "Status : ...",
 // "Keep-alive : ...".
-std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive);
+std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
+                              unsigned long long nowTick);
 // One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
-// "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false}.
-std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive);
+// "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
+// "responding":true|false}; healthy is null before the first round.
+std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
+                             unsigned long long nowTick);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <stddef.h>
 
+#include "KeepAlive/Checks/HealthCheckTexts.h"
 #include "Service/ServiceTexts.h"
 
 namespace cli {
@@ -45,6 +46,12 @@ bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
     for (const std::string &file : plan.heartbeatFiles) {
         if (!IsFullPath(file)) {
             error = NotFullPathText("--heartbeat-file", file);
+            return false;
+        }
+    }
+    for (const std::string &command : plan.checkCommands) {
+        if (!IsFullPath(CommandProgram(command))) {
+            error = NotFullProgramPathText(command);
             return false;
         }
     }

@@ -23,8 +23,10 @@ std::wstring ServiceCommandLine(const std::wstring &programPath, const std::vect
 // files elsewhere than where the installer meant.
 bool IsFullPath(const std::string &path);
 
-// Every file the plan names (heartbeat files, --log) is a full path;
-// otherwise `error` names the first that is not.
+// Every file the plan names (heartbeat files, --log, the program of each
+// check command) is a full path; otherwise `error` names the first that is
+// not. The service runs as LocalSystem: a check program found through the
+// search path could be one that any user put in a folder of it.
 bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error);
 
 }  // namespace cli

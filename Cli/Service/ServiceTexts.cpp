@@ -25,6 +25,12 @@ std::string NotFullPathText(const std::string &option, const std::string &path) 
            " is not a full path; the service starts in the system folder, so give one such as C:\\app\\alive";
 }
 
+std::string NotFullProgramPathText(const std::string &command) {
+    return "--check-command " + Quoted(command) +
+           " does not name its program by a full path; the service runs it as LocalSystem, so give one such as "
+           "\"C:\\Windows\\System32\\cmd.exe\" /c ...";
+}
+
 std::string ServiceInstalledLine(bool replaced) {
     return Service() + (replaced ? " has the new options and was restarted\n" : " installed and started\n");
 }

@@ -10,6 +10,8 @@ namespace cli {
 std::string NeedsAdministratorText(const std::string &command);
 std::string ServiceRunFromConsoleText();
 std::string NotFullPathText(const std::string &option, const std::string &path);
+// A check command whose program is not named by a full path.
+std::string NotFullProgramPathText(const std::string &command);
 std::string ServiceInstalledLine(bool replaced);
 std::string ServiceRemovedLine();
 std::string ServiceNotInstalledText();

@@ -50,7 +50,7 @@ struct DurationCase {
 
 TEST(KeepAliveOptions, DurationsFollowTheTimeoutsRules) {
     const DurationCase cases[] = {
-        {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 89s", 60, 89, 0,
+        {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 58s", 60, 58, 0,
          cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --startup-grace 5m --shutdown-timeout 0", 90, 30, 300, cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --shutdown-timeout=10m --log C:\\logs\\ka.log", 90, 30, 0, cli::kUnitMinute, 10, 600,
@@ -120,6 +120,43 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         EXPECT_NE(std::string::npos, error.find(c.accepted)) << error;
         EXPECT_EQ(std::string::npos, error.find('\n')) << "one line only";
         EXPECT_EQ(77u, plan.counter) << "a refused line leaves the plan alone";
+    }
+}
+
+struct FitCase {
+    const char *line;
+    unsigned checkTimeout;  // 0: refused
+    const char *refusal;
+};
+
+// The interval, every check command at its time-out and a second for the
+// round's own calls must stay below the timeout; a check time-out left out
+// is chosen to fit.
+TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
+    const FitCase cases[] = {
+        {"--timeout 10 --interval 3 --check-command a --check-command b", 2, ""},
+        {"--timeout 10 --interval 7 --check-command a", 1, ""},
+        {"--timeout 5m --interval 4m --check-command a --check-timeout 58", 58, ""},
+        {"--timeout 90 --check-command a", 30, ""},  // the interval, when it fits
+        {"--timeout 3", 1, ""},
+        {"--timeout 10 --interval 7 --check-command a --check-timeout 5", 0,
+         "a healthy round could refresh the watchdog 13 s after the last refresh (the interval of 7 s + 1 check "
+         "command of up to 5 s + 1 s for the round's own calls), not within its timeout of 10 s; shorten --interval "
+         "or --check-timeout, or lengthen --timeout"},
+        {"--timeout 10 --interval 3 --check-command a --check-command b --check-timeout 5", 0,
+         "14 s after the last refresh (the interval of 3 s + 2 check commands of up to 5 s"},
+        {"--timeout 10 --interval 8 --check-command a", 0, "10 s after the last refresh"},  // not even 1 s fits
+        {"--timeout 5m --interval 4m --check-command a --check-timeout 59", 0, "not within its timeout of 300 s"},
+        {"--timeout 2", 0, "the interval of 1 s + 1 s for the round's own calls), not within its timeout of 2 s; "
+                           "shorten --interval, or lengthen --timeout"},
+    };
+    for (const FitCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        cli::KeepAlivePlan plan;
+        std::string error;
+        EXPECT_EQ(c.checkTimeout != 0, Parse(Words(c.line), plan, error)) << error;
+        if (c.checkTimeout) EXPECT_EQ(c.checkTimeout, plan.checkTimeoutSeconds);
+        else EXPECT_NE(std::string::npos, error.find(c.refusal)) << error;
     }
 }
 

@@ -48,6 +48,11 @@ TEST(ServiceCommandLine, RefusesBadInputInOneLine) {
         {{"service", "install", "--timeout", "90", "--log", "ka.log"}, "\"ka.log\" is not a full path"},
         {{"service", "install", "--timeout", "90", "--log", "C:ka.log"}, "\"C:ka.log\" is not a full path"},
         {{"service", "run", "--timeout", "90", "--heartbeat-file", "\\alive"}, "\"\\alive\" is not a full path"},
+        // The service runs check commands as LocalSystem: never through the search path.
+        {{"service", "install", "--timeout", "90", "--check-command", "check.exe -q"},
+         "--check-command \"check.exe -q\" does not name its program by a full path"},
+        {{"service", "check", "--timeout", "90", "--check-command", "C:\\app\\ok.exe", "--check-command", "cmd /c x"},
+         "\"cmd /c x\" does not name its program by a full path"},
     };
     for (const Refused &c : cases) {
         const cli::ParseResult parsed = ParseCommandLine(c.args);

@@ -40,19 +40,25 @@ TEST(StatusReport, UtilityWordsForEveryValue) {
     }
 }
 
+const unsigned long long kNow = 5000000;  // the tick count as status reads the record
+
+// A keep-alive whose last round ended a second ago.
 cli::KeepAliveOwner Owner(unsigned long pid, bool service, bool healthy, const std::string &failing) {
     cli::KeepAliveOwner owner = {pid, 300, 100, service, healthy, {}};
     cli::SetFailingCheck(owner, failing);
+    owner.startTick = kNow - 60000;
+    owner.lastRoundTick = kNow - 1000;
+    owner.staleAfterSeconds = 200;
     return owner;
 }
 
 TEST(StatusReport, FourLinesInTheUtilitysOrderThenTheKeepAlive) {
     EXPECT_EQ("Active : Active\nMode : Minute\nCounter : 42\nStatus : Time-out\nKeep-alive : not running\n",
-              cli::FormatStatusLines({1, 1, 42, 1}, nullptr));
+              cli::FormatStatusLines({1, 1, 42, 1}, nullptr, kNow));
     const cli::KeepAliveOwner owner = Owner(12, false, true, "");
     EXPECT_EQ("Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n"
               "Keep-alive : console, process 12, timeout 300 s, interval 100 s, checks passing\n",
-              cli::FormatStatusLines({0, 0, 0, 0}, &owner));
+              cli::FormatStatusLines({0, 0, 0, 0}, &owner, kNow));
 }
 
 TEST(StatusReport, KeepAliveKindAndHealth) {
@@ -65,13 +71,13 @@ TEST(StatusReport, KeepAliveKindAndHealth) {
          "service, process 7, timeout 300 s, interval 100 s, failing: process hmi.exe not running"},
         {Owner(9, false, false, ""), "console, process 9, timeout 300 s, interval 100 s, failing: a check"},
     };
-    for (const Case &c : cases) EXPECT_EQ(c.text, cli::KeepAliveStatusText(&c.owner));
+    for (const Case &c : cases) EXPECT_EQ(c.text, cli::KeepAliveStatusText(&c.owner, kNow));
 
     // A record without a terminator (another process's memory) stays within it.
     cli::KeepAliveOwner full = Owner(1, false, false, "");
     memset(full.failingCheck, 'x', sizeof full.failingCheck);
-    EXPECT_EQ(std::string(sizeof full.failingCheck, 'x'), cli::KeepAliveStatusText(&full).substr(
-                                                               cli::KeepAliveStatusText(&full).find("failing: ") + 9));
+    EXPECT_EQ(std::string(sizeof full.failingCheck, 'x'), cli::KeepAliveStatusText(&full, kNow).substr(
+                                                               cli::KeepAliveStatusText(&full, kNow).find("failing: ") + 9));
     // A long failure is cut to fit, always terminated.
     cli::KeepAliveOwner cut = Owner(1, false, false, std::string(500, 'y'));
     EXPECT_EQ(sizeof cut.failingCheck - 1, strlen(cut.failingCheck));
@@ -79,15 +85,44 @@ TEST(StatusReport, KeepAliveKindAndHealth) {
 
 TEST(StatusReport, JsonLine) {
     EXPECT_EQ("{\"active\":1,\"mode\":0,\"counter\":255,\"status\":1,\"keepalive\":null}\n",
-              cli::FormatStatusJson({1, 0, 255, 1}, nullptr));
+              cli::FormatStatusJson({1, 0, 255, 1}, nullptr, kNow));
     const cli::KeepAliveOwner service = Owner(42, true, false, "heartbeat x is missing");
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
-              "\"timeout\":300,\"interval\":100,\"healthy\":false}}\n",
-              cli::FormatStatusJson({0, 1, 0, 0}, &service));
+              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true}}\n",
+              cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
-              cli::FormatStatusJson({0, 1, 0, 0}, &console).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
-                                                                 "\"interval\":100,\"healthy\":true}}"));
+              cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
+                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true}}"));
+}
+
+struct FreshnessCase {
+    unsigned long long startAgoMs, lastRoundAgoMs;  // 0: no round yet
+    const char *text;
+    const char *json;
+};
+
+// A record is only as good as its last round: before the first one health is
+// unknown, and a keep-alive that stopped doing rounds is not responding,
+// whatever it last said.
+TEST(StatusReport, HealthIsUnknownBeforeTheFirstRoundAndStaleWhenRoundsStop) {
+    const FreshnessCase cases[] = {
+        {60000, 1000, "checks passing", "\"healthy\":true,\"responding\":true"},
+        {60000, 200000, "checks passing", "\"healthy\":true,\"responding\":true"},  // exactly the limit
+        {60000, 0, "checks not run yet", "\"healthy\":null,\"responding\":true"},
+        {260000, 200001, "not responding for 200 s", "\"healthy\":true,\"responding\":false"},
+        {300000, 0, "not responding for 300 s", "\"healthy\":null,\"responding\":false"},
+    };
+    for (const FreshnessCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        cli::KeepAliveOwner owner = Owner(3, false, true, "");
+        owner.startTick = kNow - c.startAgoMs;
+        owner.lastRoundTick = c.lastRoundAgoMs ? kNow - c.lastRoundAgoMs : 0;
+        EXPECT_EQ(std::string("console, process 3, timeout 300 s, interval 100 s, ") + c.text,
+                  cli::KeepAliveStatusText(&owner, kNow));
+        EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &owner, kNow).find(c.json))
+            << cli::FormatStatusJson({1, 0, 9, 0}, &owner, kNow);
+    }
 }
 
 TEST(ResultMessages, ExitStatusForEachFailure) {

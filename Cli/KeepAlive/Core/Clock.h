@@ -11,6 +11,8 @@ public:
     virtual unsigned long long NowMs() = 0;
     // Waits until `dueMs` on this clock; false when a stop was asked for first.
     virtual bool WaitUntil(unsigned long long dueMs) = 0;
+    // Waits whatever a stop says: between tries of the last write on the way out.
+    virtual void Pause(unsigned long long ms) = 0;
 };
 
 }  // namespace cli

@@ -44,6 +44,11 @@ unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sin
     return sinceFeedMs < timeoutMs ? timeoutMs - sinceFeedMs : 0;
 }
 
+unsigned long StaleAfterSeconds(const KeepAlivePlan &plan) {
+    return static_cast<unsigned long>(2ull * plan.intervalSeconds +
+                                      plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds));
+}
+
 unsigned long long NextRoundDelayMs(const KeepAlivePlan &plan, bool refreshFailed) {
     return refreshFailed ? kRefreshRetryMs : plan.intervalSeconds * 1000ull;
 }

@@ -47,6 +47,13 @@ bool NoteRefreshFailed(HealthMemory &memory, bool failed);
 // How long until the board resets if nothing refreshes it; 0 when overdue.
 unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sinceFeedMs);
 
+// A keep-alive that has not ended a round for longer than this is not
+// responding: two intervals plus every check command at its time-out.
+unsigned long StaleAfterSeconds(const KeepAlivePlan &plan);
+
+// How long the last write on the way out is tried again on a busy bus.
+const unsigned long long kFinalWriteRetryMs = 10000;
+
 // From the start of one round to the next: the interval, or the retry after a failed refresh.
 unsigned long long NextRoundDelayMs(const KeepAlivePlan &plan, bool refreshFailed);
 

@@ -5,13 +5,31 @@
 
 namespace cli {
 
+namespace {
+
+const unsigned long long kFinalWriteRetryPauseMs = 500;
+
+}  // namespace
+
 KeepAliveCore::KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self)
     : m_plan(plan), m_seams(seams), m_self(self), m_start(0), m_lastFeed(0), m_refreshFailed(false) {}
+
+int KeepAliveCore::WriteOnTheWayOut(bool shutdown) {
+    // Counter 0 stops the count in either unit: the unit stays.
+    if (shutdown && m_plan.shutdownCounter)
+        return m_seams.board.Leave(m_plan.unit, m_plan.shutdownUnit, m_plan.shutdownCounter);
+    if (shutdown || m_plan.disableOnExit) return m_seams.board.Leave(m_plan.unit, m_plan.unit, 0);
+    return WDT_SUCCESS;
+}
 
 int KeepAliveCore::Arm() {
     const int result = m_seams.board.Arm(m_plan);
     if (result != WDT_SUCCESS) return result;
     m_start = m_lastFeed = m_seams.clock.NowMs();
+    m_self.startTick = m_start;
+    m_self.lastRoundTick = 0;
+    m_self.staleAfterSeconds = StaleAfterSeconds(m_plan);
+    m_seams.owner.Update(m_self);
     m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
     return WDT_SUCCESS;
 }
@@ -44,6 +62,7 @@ bool KeepAliveCore::Round() {
 
     m_self.healthy = checks.firstFailing < 0;
     SetFailingCheck(m_self, checks.failure);
+    m_self.lastRoundTick = m_seams.clock.NowMs();
     m_seams.owner.Update(m_self);
     return true;
 }
@@ -80,12 +99,17 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
 }
 
 int KeepAliveCore::Leave(bool shutdown) {
-    // Counter 0 stops the count in either unit: the unit stays.
-    int result = WDT_SUCCESS;
-    if (shutdown && m_plan.shutdownCounter)
-        result = m_seams.board.Leave(m_plan.unit, m_plan.shutdownUnit, m_plan.shutdownCounter);
-    else if (shutdown || m_plan.disableOnExit)
-        result = m_seams.board.Leave(m_plan.unit, m_plan.unit, 0);
+    int result = WriteOnTheWayOut(shutdown);
+    // A bus that another program holds now and then must not undo a
+    // deliberate stop: the board would reset after it.
+    const unsigned long long deadline = m_seams.clock.NowMs() + kFinalWriteRetryMs;
+    while (result != WDT_SUCCESS && m_seams.clock.NowMs() < deadline) {
+        m_seams.clock.Pause(kFinalWriteRetryPauseMs);
+        result = WriteOnTheWayOut(shutdown);
+    }
+    m_self.left = true;
+    m_self.leftResult = result;
+    m_seams.owner.Update(m_self);
     if (result != WDT_SUCCESS) {
         m_seams.events.Report(KeepAliveEvent::StopFailed, StopFailedLine(result));
         return result;

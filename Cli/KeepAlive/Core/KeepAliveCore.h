@@ -37,10 +37,13 @@ public:
     // One round: false when a stop ended a check.
     bool Round();
     // The last write: the shutdown count for a shutdown, counter 0 for a stop
-    // with --disable-on-exit, nothing otherwise; said either way. The library's result.
+    // with --disable-on-exit, nothing otherwise; tried again for up to 10 s
+    // while it fails, recorded for whoever asked for the stop, and said
+    // either way. The library's result.
     int Leave(bool shutdown);
 
 private:
+    int WriteOnTheWayOut(bool shutdown);
     void DefendPlan();
     void SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
 

@@ -15,6 +15,13 @@ struct KeepAliveOwner {
     bool service;                  // the Windows service, else a console keep-alive
     bool healthy;                  // the last round's checks passed
     char failingCheck[120];        // the first failing check in short, NUL-terminated; empty when healthy
+    // Times on the system's tick count (GetTickCount64), the same for every process.
+    unsigned long long startTick;      // when it armed the board
+    unsigned long long lastRoundTick;  // when its last round ended; 0 before the first
+    unsigned long staleAfterSeconds;   // no round for longer than this: it is not responding
+    // The last write on the way out, for whoever asked for the stop.
+    bool left;       // made: `leftResult` says how it went
+    int leftResult;  // WDT_SUCCESS, or the library's failure
 };
 
 // Cut to fit, always terminated.

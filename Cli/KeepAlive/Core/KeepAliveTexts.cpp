@@ -120,6 +120,11 @@ std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long wai
            SecondsText(waitedSeconds);
 }
 
+std::string KeepAliveNotLeftText(const KeepAliveOwner &owner, int result) {
+    return ProcessName(owner) + " stopped, but could not write the counter on the way out: " + FailureMessage(result) +
+           "; the watchdog goes on counting";
+}
+
 std::string NoKeepAliveText() { return "no keep-alive is running"; }
 
 }  // namespace cli

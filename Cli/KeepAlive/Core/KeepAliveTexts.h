@@ -38,6 +38,8 @@ std::string LogLine(const LogTime &time, const std::string &line);
 std::string AnotherKeepAliveText(const KeepAliveOwner &owner);
 std::string KeepAliveEndedLine(const KeepAliveOwner &owner);
 std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long waitedSeconds);
+// It ended, but its last write failed with `result`: the board goes on counting.
+std::string KeepAliveNotLeftText(const KeepAliveOwner &owner, int result);
 std::string NoKeepAliveText();
 
 }  // namespace cli

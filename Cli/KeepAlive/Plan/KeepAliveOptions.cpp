@@ -56,6 +56,10 @@ bool ParseNonZeroDuration(const char *option, const std::string &text, const std
     return true;
 }
 
+// What a round spends in the library besides its checks: a few calls, each
+// of which may wait up to a second for a bus that another program holds.
+const unsigned kRoundCallsSeconds = 1;
+
 std::string BelowTimeout(unsigned timeout) {
     return "use 1 to " + std::to_string(timeout - 1) + " seconds, below the timeout of " + std::to_string(timeout) +
            " s";
@@ -102,9 +106,20 @@ bool CheckCommandRule(const Given &given, KeepAlivePlan &plan, std::string &) {
     return true;
 }
 
+// Unless given, the interval, cut so that every command at its slowest
+// still lets the round feed in time (see PlanFeedsInTime); at least 1 s.
+unsigned DefaultCheckTimeout(const KeepAlivePlan &plan) {
+    const unsigned long long commands = plan.checkCommands.size();
+    const unsigned long long reserved = plan.intervalSeconds + kRoundCallsSeconds + 1ull;
+    if (commands == 0 || plan.effectiveSeconds <= reserved) return commands ? 1 : plan.intervalSeconds;
+    const unsigned long long fits = (plan.effectiveSeconds - reserved) / commands;
+    if (fits < 1) return 1;
+    return fits < plan.intervalSeconds ? static_cast<unsigned>(fits) : plan.intervalSeconds;
+}
+
 // A check that may take as long as the timeout could starve the board of its refresh.
 bool CheckTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
-    plan.checkTimeoutSeconds = plan.intervalSeconds;
+    plan.checkTimeoutSeconds = DefaultCheckTimeout(plan);
     if (!given.Has(kCheckTimeout)) return true;
     if (!given.Has(kCheckCommand)) {
         error = "--check-timeout needs --check-command; give the command it limits";
@@ -284,6 +299,26 @@ std::string OptionWithValue(const OptionSpec &spec) {
     return *spec.placeholder ? std::string(spec.name) + " " + spec.placeholder : std::string(spec.name);
 }
 
+// Rounds start an interval apart and feed after their checks, so two writes
+// of the counter can be the interval plus every check at its slowest apart.
+// That must stay below what the watchdog counts, or a healthy machine resets.
+bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
+    const unsigned long long commands = plan.checkCommands.size();
+    const unsigned long long checks = commands * plan.checkTimeoutSeconds;
+    const unsigned long long worst = plan.intervalSeconds + checks + kRoundCallsSeconds;
+    if (worst < plan.effectiveSeconds) return true;
+    std::string sum = "the interval of " + std::to_string(plan.intervalSeconds) + " s";
+    if (commands)
+        sum += " + " + std::to_string(commands) + (commands == 1 ? " check command" : " check commands") + " of up to " +
+               std::to_string(plan.checkTimeoutSeconds) + " s";
+    sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's own calls";
+    error = "a healthy round could refresh the watchdog " + std::to_string(worst) + " s after the last refresh (" +
+            sum + "), not within its timeout of " + std::to_string(plan.effectiveSeconds) +
+            " s; shorten --interval" + (commands ? std::string(" or --check-timeout") : std::string()) +
+            ", or lengthen --timeout";
+    return false;
+}
+
 }  // namespace
 
 std::string KeepAliveOptionsUsage() {
@@ -306,6 +341,7 @@ bool ParseKeepAliveOptions(const std::vector<std::string> &args, size_t first, K
     KeepAlivePlan chosen = {};
     for (const OptionSpec &spec : kOptions)
         if (!spec.rule(given, chosen, error)) return false;
+    if (!PlanFeedsInTime(chosen, error)) return false;
     plan = chosen;
     return true;
 }

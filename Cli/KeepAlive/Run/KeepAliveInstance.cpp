@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KeepAlive/Run/NamedObjectSecurity.h"
+#include "Tarrow_WDT.h"
 
 namespace cli {
 
@@ -28,8 +29,10 @@ KeepAliveInstance::KeepAliveInstance()
 
 KeepAliveInstance::~KeepAliveInstance() {
     if (m_ownerView) {
-        // The record goes before the mutex, so no newcomer reads a stale one.
-        memset(m_ownerView, 0, sizeof(KeepAliveOwner));
+        // The record says "none" before the mutex goes, so no newcomer reads a
+        // stale one; how the last write went stays for a `keepalive stop`
+        // that holds the record open.
+        static_cast<KeepAliveOwner *>(m_ownerView)->processId = 0;
         UnmapViewOfFile(m_ownerView);
     }
     if (m_ownerMapping) CloseHandle(m_ownerMapping);
@@ -100,7 +103,37 @@ bool ReadKeepAliveOwner(KeepAliveOwner &owner) {
     return owner.processId != 0;
 }
 
+namespace {
+
+// The record held open, so that it outlives the keep-alive long enough to
+// say how its last write went.
+class HeldRecord {
+public:
+    HeldRecord() : m_mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kGlobal, kOwnerName).c_str())), m_view(nullptr) {
+        if (!m_mapping) m_mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kLocal, kOwnerName).c_str());
+        if (m_mapping) m_view = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, sizeof(KeepAliveOwner));
+    }
+    ~HeldRecord() {
+        if (m_view) UnmapViewOfFile(m_view);
+        if (m_mapping) CloseHandle(m_mapping);
+    }
+    HeldRecord(const HeldRecord &) = delete;
+    HeldRecord &operator=(const HeldRecord &) = delete;
+    bool Read(KeepAliveOwner &owner) const {
+        if (!m_view) return false;
+        memcpy(&owner, m_view, sizeof owner);
+        return true;
+    }
+
+private:
+    HANDLE m_mapping;
+    const void *m_view;
+};
+
+}  // namespace
+
 StopResult StopKeepAlive(unsigned long waitMilliseconds, KeepAliveOwner &owner) {
+    const HeldRecord record;
     const wchar_t *prefix = kGlobal;
     HANDLE stopEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, Name(prefix, kStopEventName).c_str());
     bool denied = !stopEvent && GetLastError() == ERROR_ACCESS_DENIED;
@@ -122,7 +155,14 @@ StopResult StopKeepAlive(unsigned long waitMilliseconds, KeepAliveOwner &owner) 
     const bool ended = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
     if (ended) ReleaseMutex(mutex);
     CloseHandle(mutex);
-    return ended ? StopResult::Stopped : StopResult::StillRunning;
+    if (!ended) return StopResult::StillRunning;
+    KeepAliveOwner last = {};
+    if (record.Read(last) && last.left && last.leftResult != WDT_SUCCESS) {
+        owner.left = true;
+        owner.leftResult = last.leftResult;
+        return StopResult::NotLeftAsPlanned;
+    }
+    return StopResult::Stopped;
 }
 
 }  // namespace cli

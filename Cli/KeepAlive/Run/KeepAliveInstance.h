@@ -9,7 +9,14 @@
 namespace cli {
 
 enum class ClaimResult { Claimed, AlreadyRunning, Failed };
-enum class StopResult { NotRunning, Stopped, StillRunning, Requested, AccessDenied };
+enum class StopResult {
+    NotRunning,
+    Stopped,
+    NotLeftAsPlanned,  // it ended, but its last write failed: `owner.leftResult`
+    StillRunning,
+    Requested,
+    AccessDenied,
+};
 
 class KeepAliveInstance : public OwnerRecord {
 public:

@@ -5,9 +5,27 @@
 
 namespace cli {
 
+namespace {
+
+// Never a moment with a shorter count than either side: a longer unit goes
+// before the counter, a shorter one after it.
+int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
+    int result = WDT_SUCCESS;
+    if (unit > current) result = WDT_Set_Count_Mode(unit);
+    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(counter));
+    if (result == WDT_SUCCESS && unit < current) result = WDT_Set_Count_Mode(unit);
+    return result;
+}
+
+}  // namespace
+
+// The board may still be counting what an earlier keep-alive left, in either
+// unit: the unit it counts in decides the order, so that a minute left on a
+// board armed for 30 s is never read as a second.
 int LibraryBoard::Arm(const KeepAlivePlan &plan) {
-    int result = WDT_Set_Count_Mode(plan.unit);
-    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(plan.counter));
+    const int current = WDT_Get_Count_Mode();
+    if (IsFailureResult(current)) return current;
+    int result = WriteCount(current == kUnitMinute ? kUnitMinute : kUnitSecond, plan.unit, plan.counter);
     if (result == WDT_SUCCESS) result = WDT_Set_Active(1);
     return result;
 }
@@ -34,14 +52,8 @@ int LibraryBoard::RestorePlan(const KeepAlivePlan &plan, const PlanFinding &foun
     return result;
 }
 
-// Never a moment with a shorter count than either side: a longer unit goes
-// before the counter, a shorter one after it.
 int LibraryBoard::Leave(CountUnit current, CountUnit unit, unsigned counter) {
-    int result = WDT_SUCCESS;
-    if (unit > current) result = WDT_Set_Count_Mode(unit);
-    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(counter));
-    if (result == WDT_SUCCESS && unit < current) result = WDT_Set_Count_Mode(unit);
-    return result;
+    return WriteCount(current, unit, counter);
 }
 
 }  // namespace cli

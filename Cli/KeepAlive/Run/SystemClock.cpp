@@ -13,4 +13,6 @@ bool SystemClock::WaitUntil(unsigned long long dueMs) {
     return WaitForMultipleObjects(m_stop.count, m_stop.events, FALSE, waitMs) == WAIT_TIMEOUT;
 }
 
+void SystemClock::Pause(unsigned long long ms) { Sleep(static_cast<DWORD>(ms)); }
+
 }  // namespace cli

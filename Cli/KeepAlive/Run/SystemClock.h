@@ -12,6 +12,7 @@ public:
     explicit SystemClock(const StopSignal &stop) : m_stop(stop) {}
     unsigned long long NowMs() override;
     bool WaitUntil(unsigned long long dueMs) override;
+    void Pause(unsigned long long ms) override;
 
 private:
     StopSignal m_stop;

@@ -30,6 +30,7 @@ public:
         if (dueMs > m_now) m_now = dueMs;
         return true;
     }
+    void Pause(unsigned long long ms) override { m_now += ms; }
     void Advance(unsigned long long ms) { m_now += ms; }
     void StopAt(unsigned long long ms) { m_stopAtMs = ms; }
 

@@ -52,6 +52,7 @@ public:
         Core().Run();
         Core().Leave(false);
     }
+    const cli::KeepAlivePlan &Plan() const { return m_plan; }
     std::string LineOf(KeepAliveEvent event) const {
         for (const fakes::Said &said : events.said)
             if (said.event == event) return said.line;
@@ -106,8 +107,11 @@ TEST(KeepAliveRound, HealthyChecksFeedEveryIntervalFromTheStart) {
     EXPECT_EQ(1, rig.board.Active());
     EXPECT_EQ(10u, rig.board.Counter()) << "a stop without --disable-on-exit leaves the count running";
     EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::Stopped}), rig.events.Events());
-    EXPECT_EQ(3, rig.owner.updates);
+    EXPECT_EQ(1 + 3 + 1, rig.owner.updates) << "the arming, each round, the way out";
     EXPECT_TRUE(rig.owner.last.healthy);
+    EXPECT_EQ(rig.start + 9050, rig.owner.last.lastRoundTick);
+    EXPECT_EQ(rig.start, rig.owner.last.startTick);
+    EXPECT_EQ(6u, rig.owner.last.staleAfterSeconds) << "two intervals, no check commands";
 }
 
 struct GapCase {
@@ -141,6 +145,36 @@ TEST(KeepAliveRound, TimeBetweenTwoWritesFollowsTheChecksRunTimes) {
     }
 }
 
+
+// Whatever plan the options accept, a round whose checks all pass at their
+// slowest still refreshes before the board runs out: here each command takes
+// its whole time-out in every other round, the worst order.
+TEST(KeepAliveRound, EveryAcceptedPlanFeedsInTimeWithItsChecksAtTheirSlowest) {
+    const char *const plans[] = {
+        "--timeout 10 --interval 3 --check-command a --check-command b",
+        "--timeout 10 --interval 7 --check-command a",
+        "--timeout 10 --interval 5 --check-command a --check-timeout 3",
+        "--timeout 5m --interval 4m --check-command a --check-timeout 58",
+        "--timeout 90 --check-command a --check-command b --check-command c",
+        "--timeout 3",
+    };
+    for (const char *options : plans) {
+        SCOPED_TRACE(options);
+        Rig rig(options);
+        const cli::KeepAlivePlan &plan = rig.Plan();
+        for (size_t i = 0; i < plan.checkCommands.size(); ++i)
+            rig.AddCheck("never", [&plan](int round) {
+                if (round >= 8) return Answer{CheckVerdict::Stopped, 0};
+                return Answer{kPass, round % 2 ? plan.checkTimeoutSeconds * 1000ull : 0};
+            });
+        if (plan.checkCommands.empty()) rig.AddCheck("never", Verdicts(std::vector<CheckVerdict>(8, kPass)));
+        rig.Arm();
+        rig.Core().Run();
+        EXPECT_LT(rig.board.LongestGapMs() + 1000, plan.effectiveSeconds * 1000ull)
+            << "a second to spare for the round's own calls";
+        EXPECT_FALSE(rig.board.ResetBy(rig.clock.NowMs()));
+    }
+}
 
 struct FailureCase {
     std::vector<CheckVerdict> verdicts;  // round by round, 2 s apart
@@ -263,14 +297,15 @@ TEST(KeepAliveRound, AStopDuringACheckEndsTheRunWithoutARefresh) {
     rig.Arm();
     rig.Core().Run();
     EXPECT_EQ((std::vector<unsigned long long>{0, 2000}), rig.WriteTimes()) << "nothing after the stopped round";
-    EXPECT_EQ(1, rig.owner.updates) << "the stopped round records nothing";
+    EXPECT_EQ(2, rig.owner.updates) << "the arming and the one whole round: the stopped round records nothing";
     EXPECT_EQ(WDT_SUCCESS, rig.Core().Leave(false));
     EXPECT_EQ(0u, rig.board.Counter());
 }
 
 struct LeaveCase {
     const char *options;
-    bool shutdown, busy;
+    bool shutdown;
+    int busyCalls;  // library calls that find the bus held
     unsigned counter;
     int unit;
     int result;
@@ -280,23 +315,30 @@ struct LeaveCase {
 
 TEST(KeepAliveLeave, WritesWhatTheOptionsSayAndSaysWhenItCannot) {
     const LeaveCase cases[] = {
-        {"--timeout 10", false, false, 10, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
+        {"--timeout 10", false, 0, 10, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
          "goes on counting and resets the board within 10 s"},
-        {"--timeout 10 --disable-on-exit", false, false, 0, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
+        {"--timeout 10 --disable-on-exit", false, 0, 0, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
          "counter 0 written"},
-        {"--timeout 10 --shutdown-timeout 5m", true, false, 5, cli::kUnitMinute, WDT_SUCCESS,
+        {"--timeout 10 --shutdown-timeout 5m", true, 0, 5, cli::kUnitMinute, WDT_SUCCESS,
          KeepAliveEvent::Stopped, "for shutdown: counter 5 minutes written"},
-        {"--timeout 10m --shutdown-timeout 0", true, false, 0, cli::kUnitMinute, WDT_SUCCESS,
+        {"--timeout 10m --shutdown-timeout 0", true, 0, 0, cli::kUnitMinute, WDT_SUCCESS,
          KeepAliveEvent::Stopped, "for shutdown: counter 0 written"},
-        {"--timeout 10 --disable-on-exit", false, true, 10, cli::kUnitSecond, WDT_ERROR_NOT_READY,
+        // A busy bus is waited out for up to 10 s; then the stop says it failed.
+        {"--timeout 10 --disable-on-exit", false, 5, 0, cli::kUnitSecond, WDT_SUCCESS, KeepAliveEvent::Stopped,
+         "counter 0 written"},
+        {"--timeout 10 --disable-on-exit", false, 1000, 10, cli::kUnitSecond, WDT_ERROR_NOT_READY,
          KeepAliveEvent::StopFailed, "could not be written on the way out"},
     };
     for (const LeaveCase &c : cases) {
         SCOPED_TRACE(std::string(c.options) + (c.shutdown ? " / shutdown" : " / stop"));
         Rig rig(c.options);
         rig.Arm();
-        if (c.busy) rig.board.BusyFor(1);
+        rig.board.BusyFor(c.busyCalls);
+        const unsigned long long before = rig.clock.NowMs();
         EXPECT_EQ(c.result, rig.Core().Leave(c.shutdown));
+        if (c.result != WDT_SUCCESS) EXPECT_GE(rig.clock.NowMs() - before, 10000u) << "tried for 10 s";
+        EXPECT_TRUE(rig.owner.last.left) << "whoever asked for the stop learns how it went";
+        EXPECT_EQ(c.result, rig.owner.last.leftResult);
         EXPECT_EQ(c.counter, rig.board.Counter());
         EXPECT_EQ(c.unit, rig.board.Unit());
         EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, c.said}), rig.events.Events());
