@@ -1,11 +1,15 @@
 // The three lifetime exports: make ready, release, and the version.
+#include <windows.h>
+
 #include "LibraryLock.h"
 #include "PortProvider.h"
 #include "Tarrow_WDT.h"
 
 extern "C" int __cdecl WDT_Library_Initial(void) {
     LibraryLock threads;
-    return EnsureLibraryReady() ? 1 : 0;
+    if (EnsureLibraryReady()) return 1;
+    SetLastError(ERROR_NOT_READY);
+    return 0;
 }
 
 extern "C" int __cdecl WDT_Library_Release(void) {

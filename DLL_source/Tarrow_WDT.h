@@ -10,6 +10,11 @@
  * process run one at a time. Several programs may use it at once: each
  * register operation holds the machine-wide ISA-bus mutex, waits for it at
  * most one second, and touches no port when it stays taken.
+ *
+ * Why a function failed: after WDT_ERROR_NOT_READY, or 0 from
+ * WDT_Library_Initial, GetLastError() is ERROR_BUSY (170) when another
+ * program held the bus for the whole second, and ERROR_NOT_READY (21) when
+ * the provider or its driver is not available. After success it means nothing.
  */
 #ifndef TARROW_WDT_H
 #define TARROW_WDT_H

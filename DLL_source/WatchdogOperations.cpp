@@ -1,4 +1,5 @@
 // The nine register operations: rows of one table run by one sequence frame.
+#include <windows.h>
 #include <stdint.h>
 
 #include "ChipRegisters.h"
@@ -57,15 +58,21 @@ uint8_t Modified(uint8_t old, uint8_t bits, bool set) {
     return set ? static_cast<uint8_t>(old | bits) : static_cast<uint8_t>(old & ~bits);
 }
 
+// -1 for both causes; the thread's last error tells them apart.
+int NotReady(unsigned long why) {
+    SetLastError(why);
+    return WDT_ERROR_NOT_READY;
+}
+
 int Execute(const RegisterOperation &op, int argument) {
     LibraryLock threads;
-    if (!EnsureLibraryReady()) return WDT_ERROR_NOT_READY;
+    if (!EnsureLibraryReady()) return NotReady(ERROR_NOT_READY);
     if (static_cast<unsigned>(argument) > MaxArgument(op.access)) return WDT_ERROR_OUT_OF_RANGE;
 
     IsaBusLock bus;
     // Unlocked, our index writes could land inside another program's open
     // sequence, in another device's registers: leave the chip alone.
-    if (!bus.Held()) return WDT_ERROR_NOT_READY;
+    if (!bus.Held()) return NotReady(ERROR_BUSY);
     ConfigSpace::Enter();
     ConfigSpace::SelectDevice(kWatchdogDevice);
     int result = WDT_SUCCESS;

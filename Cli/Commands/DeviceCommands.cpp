@@ -7,6 +7,7 @@
 #include "Commands/StatusReport.h"
 #include "KeepAlive/Run/KeepAliveInstance.h"
 #include "System/ConsoleOutput.h"
+#include "System/LibraryResult.h"
 #include "System/LibrarySession.h"
 #include "Tarrow_WDT.h"
 #include "Texts/ExitCodes.h"
@@ -39,13 +40,13 @@ int RunStatus(bool json) {
     if (!session.Ready()) return ReportFailure(WDT_ERROR_NOT_READY);
     WatchdogState state;
     // Stop at the first failure: with no provider the later reads fail the same way.
-    state.active = WDT_Get_Active();
+    state.active = Explained(WDT_Get_Active());
     if (IsFailureResult(state.active)) return ReportFailure(state.active);
-    state.mode = WDT_Get_Count_Mode();
+    state.mode = Explained(WDT_Get_Count_Mode());
     if (IsFailureResult(state.mode)) return ReportFailure(state.mode);
-    state.counter = WDT_Get_Counter();
+    state.counter = Explained(WDT_Get_Counter());
     if (IsFailureResult(state.counter)) return ReportFailure(state.counter);
-    state.status = WDT_Get_Status();
+    state.status = Explained(WDT_Get_Status());
     if (IsFailureResult(state.status)) return ReportFailure(state.status);
     KeepAliveOwner keepAlive;
     const KeepAliveOwner *running = ReadKeepAliveOwner(keepAlive) ? &keepAlive : nullptr;
@@ -57,7 +58,7 @@ int RunStatus(bool json) {
 int RunChange(const Command &command) {
     LibrarySession session;
     if (!session.Ready()) return ReportFailure(WDT_ERROR_NOT_READY);
-    const int result = CallLibrary(command);
+    const int result = Explained(CallLibrary(command));
     if (result != WDT_SUCCESS) return ReportFailure(result);
     WriteOut(SuccessMessage(command.kind) + "\n");
     return kExitSuccess;

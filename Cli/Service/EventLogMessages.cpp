@@ -12,6 +12,7 @@ EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
     case KeepAliveEvent::CheckFailing: return {MSG_KEEPALIVE_CHECK_FAILING, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::ChecksPassing: return {MSG_KEEPALIVE_CHECKS_PASSING, EVENTLOG_INFORMATION_TYPE};
     case KeepAliveEvent::RefreshFailed: return {MSG_KEEPALIVE_REFRESH_FAILED, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::RefreshWorks: return {MSG_KEEPALIVE_REFRESH_WORKS, EVENTLOG_INFORMATION_TYPE};
     case KeepAliveEvent::PlanChanged: return {MSG_KEEPALIVE_PLAN_CHANGED, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::Stopped: return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
     case KeepAliveEvent::StopFailed: return {MSG_KEEPALIVE_STOP_FAILED, EVENTLOG_ERROR_TYPE};

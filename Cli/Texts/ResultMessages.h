@@ -8,10 +8,14 @@ namespace cli {
 
 const char kProgramName[] = "Tarrow_WDT_Cli";
 
-// True for WDT_ERROR_NOT_READY and WDT_ERROR_OUT_OF_RANGE, the library's failure results.
+// The library's -1 when its last error was ERROR_BUSY: another program held
+// the bus for the whole second. The tool's own name for it, never the library's.
+const int kResultBusBusy = -100;
+
+// True for WDT_ERROR_NOT_READY, WDT_ERROR_OUT_OF_RANGE and kResultBusBusy.
 bool IsFailureResult(int result);
 // Exit status for a result that is not what the call should give: 3 for
-// not ready (-1), 4 for out of range (-2), and 1 for anything else unexpected.
+// not ready (-1) or a busy bus, 4 for out of range (-2), and 1 for anything else unexpected.
 int ExitCodeForFailure(int result);
 // One line for standard error, without the program prefix.
 std::string FailureMessage(int result);

@@ -225,9 +225,11 @@ TEST(HealthDecision, PlanChangesAndFailedRefreshesAreSaidOncePerEpisode) {
         EXPECT_EQ(rounds[i].changed, cli::PlanChanged(plan, rounds[i].found)) << i;
         EXPECT_EQ(rounds[i].said, cli::NotePlanChanged(memory, plan, rounds[i].found)) << i;
     }
-    const bool failed[] = {true, true, false, true};
-    const bool sayFailed[] = {true, false, false, true};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(sayFailed[i], cli::NoteRefreshFailed(memory, failed[i])) << i;
+    using cli::RefreshChange;
+    const bool failed[] = {true, true, false, false, true};
+    const RefreshChange said[] = {RefreshChange::Failing, RefreshChange::None, RefreshChange::WorksAgain,
+                                  RefreshChange::None, RefreshChange::Failing};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(said[i], cli::NoteRefresh(memory, failed[i])) << i;
 }
 
 TEST(HealthDecision, BoardTimeLeftAndNextRound) {

@@ -69,6 +69,8 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
         {EventLogEntryFor(KeepAliveEvent::ChecksPassing), EVENTLOG_INFORMATION_TYPE,
          L"All health checks pass again and the watchdog is fed: LINE"},
         {EventLogEntryFor(KeepAliveEvent::RefreshFailed), EVENTLOG_WARNING_TYPE, L"Refreshing the watchdog failed: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RefreshWorks), EVENTLOG_INFORMATION_TYPE,
+         L"Refreshing the watchdog works again: LINE"},
         {EventLogEntryFor(KeepAliveEvent::PlanChanged), EVENTLOG_WARNING_TYPE,
          L"Another program changed the watchdog, and the keep-alive restored it: LINE"},
         {EventLogEntryFor(KeepAliveEvent::Stopped), EVENTLOG_INFORMATION_TYPE, L"The watchdog keep-alive stopped: LINE"},

@@ -145,6 +145,17 @@ TEST(ResultMessages, ProviderMessageSaysWhatToCheck) {
     EXPECT_EQ("Tarrow_WDT_Cli: x\n", cli::ErrorLine("x"));
 }
 
+// A busy bus is not a missing provider: the message must not send the
+// operator to reinstall a driver that works.
+TEST(ResultMessages, ABusyBusIsNamedAsSuch) {
+    const std::string busy = cli::FailureMessage(cli::kResultBusBusy);
+    EXPECT_NE(std::string::npos, busy.find("ISA bus stayed busy")) << busy;
+    EXPECT_EQ(std::string::npos, busy.find("inpoutx64.dll")) << busy;
+    EXPECT_TRUE(cli::IsFailureResult(cli::kResultBusBusy));
+    EXPECT_EQ(cli::kExitProviderUnavailable, cli::ExitCodeForFailure(cli::kResultBusBusy));
+    EXPECT_NE(std::string::npos, cli::RefreshFailedLine(cli::kResultBusBusy).find("refresh failed: the ISA bus"));
+}
+
 TEST(ResultMessages, SuccessInTheUtilitysWords) {
     using cli::CommandKind;
     EXPECT_EQ("Set Active Success.", cli::SuccessMessage(CommandKind::SetActive));

@@ -33,10 +33,11 @@ bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const Plan
     return say;
 }
 
-bool NoteRefreshFailed(HealthMemory &memory, bool failed) {
-    const bool say = failed && !memory.refreshFailing;
+RefreshChange NoteRefresh(HealthMemory &memory, bool failed) {
+    const bool wasFailing = memory.refreshFailing;
     memory.refreshFailing = failed;
-    return say;
+    if (failed == wasFailing) return RefreshChange::None;
+    return failed ? RefreshChange::Failing : RefreshChange::WorksAgain;
 }
 
 unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sinceFeedMs) {

@@ -41,8 +41,11 @@ bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found);
 // not: another program that keeps changing it back is said once.
 bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found);
 
-// True for a refresh failing after one that worked (or the first one).
-bool NoteRefreshFailed(HealthMemory &memory, bool failed);
+enum class RefreshChange { None, Failing, WorksAgain };
+
+// A refresh failing after one that worked (or the first one), or working
+// after one that failed; each episode is said once.
+RefreshChange NoteRefresh(HealthMemory &memory, bool failed);
 
 // How long until the board resets if nothing refreshes it; 0 when overdue.
 unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sinceFeedMs);

@@ -55,8 +55,11 @@ bool KeepAliveCore::Round() {
         const int result = m_seams.board.Feed(m_plan.counter);
         m_refreshFailed = result != WDT_SUCCESS;
         if (!m_refreshFailed) m_lastFeed = m_seams.clock.NowMs();
-        if (NoteRefreshFailed(m_memory, m_refreshFailed))
-            m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
+        switch (NoteRefresh(m_memory, m_refreshFailed)) {
+        case RefreshChange::Failing: m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result)); break;
+        case RefreshChange::WorksAgain: m_seams.events.Report(KeepAliveEvent::RefreshWorks, RefreshWorksLine()); break;
+        case RefreshChange::None: break;
+        }
     }
     SayHealth(checks, facts, now);
 

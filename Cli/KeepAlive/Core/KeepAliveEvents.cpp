@@ -10,6 +10,7 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::StopFailed: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
+    case KeepAliveEvent::RefreshWorks:
     case KeepAliveEvent::Stopped: break;
     }
     return false;

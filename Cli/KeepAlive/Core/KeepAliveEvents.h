@@ -11,6 +11,7 @@ enum class KeepAliveEvent {
     CheckFailing,
     ChecksPassing,
     RefreshFailed,
+    RefreshWorks,  // after a failed one
     PlanChanged,
     Stopped,
     StopFailed,  // stopped, but the board could not be left as planned

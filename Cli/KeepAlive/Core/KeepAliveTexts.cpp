@@ -71,6 +71,8 @@ std::string RefreshFailedLine(int result) {
     return RefreshFailedText(result) + "; trying again every " + SecondsUpText(kRefreshRetryMs);
 }
 
+std::string RefreshWorksLine() { return "refresh works again: the watchdog is fed"; }
+
 std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned long long boardLeftMs,
                              unsigned long long graceLeftMs) {
     if (inGrace)

@@ -18,6 +18,7 @@ std::string KeepAliveStoppedLine(const KeepAlivePlan &plan);
 std::string KeepAliveShutdownLine(const KeepAlivePlan &plan);
 std::string RefreshFailedText(int result);
 std::string RefreshFailedLine(int result);  // with the retry
+std::string RefreshWorksLine();
 
 // `failure` from HealthCheckTexts. During the grace the board is fed anyway.
 std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned long long boardLeftMs,

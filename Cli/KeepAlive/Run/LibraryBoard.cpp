@@ -1,5 +1,6 @@
 #include "KeepAlive/Run/LibraryBoard.h"
 
+#include "System/LibraryResult.h"
 #include "Tarrow_WDT.h"
 #include "Texts/ResultMessages.h"
 
@@ -11,9 +12,9 @@ namespace {
 // before the counter, a shorter one after it.
 int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
     int result = WDT_SUCCESS;
-    if (unit > current) result = WDT_Set_Count_Mode(unit);
-    if (result == WDT_SUCCESS) result = WDT_Set_Counter(static_cast<int>(counter));
-    if (result == WDT_SUCCESS && unit < current) result = WDT_Set_Count_Mode(unit);
+    if (unit > current) result = Explained(WDT_Set_Count_Mode(unit));
+    if (result == WDT_SUCCESS) result = Explained(WDT_Set_Counter(static_cast<int>(counter)));
+    if (result == WDT_SUCCESS && unit < current) result = Explained(WDT_Set_Count_Mode(unit));
     return result;
 }
 
@@ -23,19 +24,19 @@ int WriteCount(CountUnit current, CountUnit unit, unsigned counter) {
 // unit: the unit it counts in decides the order, so that a minute left on a
 // board armed for 30 s is never read as a second.
 int LibraryBoard::Arm(const KeepAlivePlan &plan) {
-    const int current = WDT_Get_Count_Mode();
+    const int current = Explained(WDT_Get_Count_Mode());
     if (IsFailureResult(current)) return current;
     int result = WriteCount(current == kUnitMinute ? kUnitMinute : kUnitSecond, plan.unit, plan.counter);
-    if (result == WDT_SUCCESS) result = WDT_Set_Active(1);
+    if (result == WDT_SUCCESS) result = Explained(WDT_Set_Active(1));
     return result;
 }
 
-int LibraryBoard::Feed(unsigned counter) { return WDT_Set_Counter(static_cast<int>(counter)); }
+int LibraryBoard::Feed(unsigned counter) { return Explained(WDT_Set_Counter(static_cast<int>(counter))); }
 
 int LibraryBoard::ReadPlan(PlanFinding &found) {
-    const int active = WDT_Get_Active();
+    const int active = Explained(WDT_Get_Active());
     if (IsFailureResult(active)) return active;
-    const int unit = WDT_Get_Count_Mode();
+    const int unit = Explained(WDT_Get_Count_Mode());
     if (IsFailureResult(unit)) return unit;
     found = {active, unit};
     return WDT_SUCCESS;
@@ -44,9 +45,9 @@ int LibraryBoard::ReadPlan(PlanFinding &found) {
 // Both are tried, so that a failing one still lets the other be put back.
 int LibraryBoard::RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) {
     int result = WDT_SUCCESS;
-    if (found.unit != plan.unit) result = WDT_Set_Count_Mode(plan.unit);
+    if (found.unit != plan.unit) result = Explained(WDT_Set_Count_Mode(plan.unit));
     if (found.active != 1) {
-        const int active = WDT_Set_Active(1);
+        const int active = Explained(WDT_Set_Active(1));
         if (result == WDT_SUCCESS) result = active;
     }
     return result;

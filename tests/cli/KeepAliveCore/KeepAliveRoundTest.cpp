@@ -254,9 +254,12 @@ TEST(KeepAliveRound, AFailedRefreshIsTriedAgainAfterOneSecondAndSaidOnce) {
     rig.Core().Run();
     EXPECT_EQ((std::vector<unsigned long long>{0, 5000, 8000, 11000}), rig.WriteTimes())
         << "rounds at 3 s and 4 s fail, 5 s feeds, then the interval again";
-    EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::RefreshFailed}),
-              rig.events.Events());
+    EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::RefreshFailed,
+                                           KeepAliveEvent::RefreshWorks}),
+              rig.events.Events())
+        << "the failure and the recovery, each said once";
     EXPECT_NE(std::string::npos, rig.LineOf(KeepAliveEvent::RefreshFailed).find("trying again every 1 s"));
+    EXPECT_EQ("refresh works again: the watchdog is fed", rig.LineOf(KeepAliveEvent::RefreshWorks));
 }
 
 struct DefenceCase {
