@@ -10,6 +10,7 @@
 #include "Service/ServiceCommands.h"
 #include "Service/ServiceHost.h"
 #include "System/ConsoleOutput.h"
+#include "System/WideText.h"
 #include "Texts/ExitCodes.h"
 
 namespace {
@@ -41,8 +42,10 @@ int RunCommand(const cli::Command &command) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+// The arguments as typed, in UTF-16: a name outside the ANSI code page stays whole.
+int wmain(int argc, wchar_t **argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(cli::Utf8(argv[i]));
     const cli::ParseResult parsed = cli::ParseCommandLine(args);
     if (!parsed.ok) {
         cli::WriteError(parsed.error);

@@ -1,19 +1,38 @@
 #include "System/ConsoleOutput.h"
 
-#include <stdio.h>
+#include <windows.h>
 
+#include "System/WideText.h"
 #include "Texts/ResultMessages.h"
 
 namespace cli {
 
-void WriteOut(const std::string &text) {
-    fputs(text.c_str(), stdout);
-    fflush(stdout);
+namespace {
+
+// A console shows UTF-16 whatever its code page; a pipe, a file or a log
+// reader gets the UTF-8 bytes as they are.
+void Write(DWORD which, const std::string &text) {
+    HANDLE handle = GetStdHandle(which);
+    if (!handle || handle == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0, done = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = Wide(text);
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+        return;
+    }
+    // Lines end in CR LF there, as the C runtime's text mode wrote them.
+    std::string lines;
+    for (char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    WriteFile(handle, lines.data(), static_cast<DWORD>(lines.size()), &done, nullptr);
 }
 
-void WriteError(const std::string &text) {
-    fputs(ErrorLine(text).c_str(), stderr);
-    fflush(stderr);
-}
+}  // namespace
+
+void WriteOut(const std::string &text) { Write(STD_OUTPUT_HANDLE, text); }
+
+void WriteError(const std::string &text) { Write(STD_ERROR_HANDLE, ErrorLine(text)); }
 
 }  // namespace cli

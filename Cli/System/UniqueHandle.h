@@ -20,6 +20,11 @@ public:
     UniqueHandle &operator=(const UniqueHandle &) = delete;
 
     Handle Get() const { return m_handle; }
+    // Closes the one held, then holds `handle`.
+    void Reset(Handle handle = nullptr) {
+        if (Valid()) Close(m_handle);
+        m_handle = handle;
+    }
     // Null and INVALID_HANDLE_VALUE both mean none: CreateFile answers the one, most calls the other.
     bool Valid() const { return m_handle && reinterpret_cast<void *>(m_handle) != INVALID_HANDLE_VALUE; }
 

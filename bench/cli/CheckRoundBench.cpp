@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "KeepAlive/Checks/PlanChecks.h"
+#include "KeepAlive/Run/SystemClock.h"
 #include "Narrow.h"
 
 using testsupport::ChildProcess;
@@ -53,9 +54,11 @@ cli::KeepAlivePlan BasePlan() {
     return plan;
 }
 
+cli::SystemClock g_clock{cli::StopSignal()};
+
 std::unique_ptr<cli::HealthChecker> CheckerFor(const cli::KeepAlivePlan &plan) {
     auto checker = std::make_unique<cli::HealthChecker>();
-    cli::AddPlanChecks(plan, cli::StopSignal(), *checker);
+    cli::AddPlanChecks(plan, cli::StopSignal(), g_clock, *checker);
     return checker;
 }
 

@@ -6,6 +6,7 @@
 
 #include "KeepAlive/Checks/HealthCheckTexts.h"
 #include "System/UniqueHandle.h"
+#include "System/WideText.h"
 
 namespace cli {
 
@@ -39,27 +40,28 @@ CheckResult CommandCheck::Run() {
     // a shorter prefix of it names (C:\Program.exe).
     const std::string program = CommandProgram(m_command);
     if (program.empty()) return notStarted("it names no program");
-    char path[MAX_PATH];
-    const DWORD found = SearchPathA(nullptr, program.c_str(), ".exe", MAX_PATH, path, nullptr);
+    wchar_t path[MAX_PATH];
+    const DWORD found = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, path, nullptr);
     if (found == 0 || found >= MAX_PATH) return notStarted("program " + program + " not found");
 
     Handle job(CreateKillingJob());
     if (!job.Valid()) return notStarted(ErrorText(GetLastError()));
 
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    Handle nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                            OPEN_EXISTING, 0, nullptr));
     if (!nul.Valid()) return notStarted(ErrorText(GetLastError()));
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.Get();
-    std::vector<char> commandLine(m_command.begin(), m_command.end());
-    commandLine.push_back('\0');
+    const std::wstring wide = Wide(m_command);
+    std::vector<wchar_t> commandLine(wide.begin(), wide.end());
+    commandLine.push_back(L'\0');
     PROCESS_INFORMATION process = {};
     // Suspended until it is in the job, so that no child escapes it.
-    if (!CreateProcessA(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+    if (!CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &process))
         return notStarted(ErrorText(GetLastError()));
     Handle processHandle(process.hProcess), thread(process.hThread);

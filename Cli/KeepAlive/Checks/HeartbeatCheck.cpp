@@ -3,36 +3,32 @@
 #include <windows.h>
 
 #include "KeepAlive/Checks/HealthCheckTexts.h"
+#include "System/WideText.h"
 
 namespace cli {
 
-namespace {
-
-unsigned long long Ticks(const FILETIME &time) {
-    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-// False when the file is missing or cannot be read. A time stamp in the
-// future (a clock set back) counts as age 0.
-bool AgeSeconds(const std::string &path, unsigned long long &ageSeconds) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    const unsigned long long written = Ticks(data.ftLastWriteTime), current = Ticks(now);
-    ageSeconds = current > written ? (current - written) / 10000000ull : 0;  // 100 ns ticks
-    return true;
-}
-
-}  // namespace
-
-HeartbeatCheck::HeartbeatCheck(const std::string &path, unsigned long long largestAgeSeconds)
-    : m_path(path), m_largestAgeSeconds(largestAgeSeconds) {}
+HeartbeatCheck::HeartbeatCheck(const std::string &path, unsigned long long largestAgeSeconds, Clock &clock)
+    : m_path(path), m_widePath(Wide(path)), m_largestAgeMs(largestAgeSeconds * 1000ull), m_clock(clock),
+      m_seen(false), m_stamp(0), m_changedMs(0) {}
 
 CheckResult HeartbeatCheck::Run() {
-    unsigned long long age = 0;
-    if (!AgeSeconds(m_path, age)) return Failing(HeartbeatMissingText(m_path));
-    if (age > m_largestAgeSeconds) return Failing(HeartbeatStaleText(m_path, age, m_largestAgeSeconds));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(m_widePath.c_str(), GetFileExInfoStandard, &data)) {
+        m_seen = false;
+        return Failing(HeartbeatMissingText(m_path));
+    }
+    const unsigned long long stamp =
+        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    const unsigned long long now = m_clock.NowMs();
+    // Any change counts, forward or back; a file found counts as written now,
+    // and the start-up grace covers an application that has not begun yet.
+    if (!m_seen || stamp != m_stamp) {
+        m_seen = true;
+        m_stamp = stamp;
+        m_changedMs = now;
+    }
+    const unsigned long long ageMs = now - m_changedMs;
+    if (ageMs > m_largestAgeMs) return Failing(HeartbeatStaleText(m_path, ageMs / 1000, m_largestAgeMs / 1000));
     return Passing();
 }
 

@@ -5,9 +5,11 @@
 #include "KeepAlive/Checks/HealthChecker.h"
 #include "KeepAlive/Checks/StopSignal.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
+#include "KeepAlive/Time/Clock.h"
 
 namespace cli {
 
-void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, HealthChecker &checker);
+// `clock` is the keep-alive's monotonic clock, for the heartbeat files' ages.
+void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker);
 
 }  // namespace cli

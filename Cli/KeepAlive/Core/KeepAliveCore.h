@@ -7,7 +7,7 @@
 
 #include "KeepAlive/Checks/HealthChecker.h"
 #include "KeepAlive/Core/Board.h"
-#include "KeepAlive/Core/Clock.h"
+#include "KeepAlive/Time/Clock.h"
 #include "KeepAlive/Core/HealthDecision.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"

@@ -24,6 +24,7 @@ enum Option {
     kStartupGrace,
     kShutdownTimeout,
     kLog,
+    kLogSize,
     kOptionCount
 };
 
@@ -191,6 +192,34 @@ bool LogRule(const Given &given, KeepAlivePlan &plan, std::string &) {
     return true;
 }
 
+// Bytes, or kilobytes and megabytes with K or M ("500K", "1M"); at least 1K.
+bool LogSizeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.logMaxBytes = 1024 * 1024;
+    if (!given.Has(kLogSize)) return true;
+    if (!given.Has(kLog)) {
+        error = "--log-size needs --log; give the log file it limits";
+        return false;
+    }
+    const std::string &text = given.Value(kLogSize);
+    const char accepted[] = "use bytes, or K or M after the number (\"500K\", \"1M\"), at least 1K";
+    std::string digits = text;
+    unsigned long long unit = 1;
+    if (!digits.empty() && (digits.back() == 'K' || digits.back() == 'k')) unit = 1024;
+    else if (!digits.empty() && (digits.back() == 'M' || digits.back() == 'm')) unit = 1024 * 1024;
+    if (unit != 1) digits.pop_back();
+    unsigned long long count = 0;
+    if (!numbers::ParseDecimal(digits, count) || count > (~0ull) / unit) {
+        error = "--log-size " + Quoted(text) + " is not a size; " + accepted;
+        return false;
+    }
+    if (count * unit < 1024) {
+        error = "--log-size " + Quoted(text) + " is below 1K; " + accepted;
+        return false;
+    }
+    plan.logMaxBytes = count * unit;
+    return true;
+}
+
 using Rule = bool (*)(const Given &, KeepAlivePlan &, std::string &);
 
 struct OptionSpec {
@@ -226,6 +255,7 @@ constexpr OptionSpec kOptions[kOptionCount] = {
     {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,
      ShutdownTimeoutRule},
     {kLog, "--log", OptionKind::Once, false, "FILE", "the path of a log file", true, LogRule},
+    {kLogSize, "--log-size", OptionKind::Once, false, "SIZE", "a size such as \"1M\" or \"500K\"", false, LogSizeRule},
 };
 
 constexpr bool RowsInOptionOrder() {

@@ -33,6 +33,7 @@ struct KeepAlivePlan {
     unsigned shutdownSeconds = 0;
 
     std::string logFile;  // empty: events go to the console
+    unsigned long long logMaxBytes = 1024 * 1024;  // then FILE.1 takes it, and a new one begins
 };
 
 // Seconds up to 255 s; above that whole minutes rounded up, so the watchdog

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "KeepAlive/Checks/PlanChecks.h"
+#include "KeepAlive/Core/EventQueue.h"
 #include "KeepAlive/Core/KeepAliveCore.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Run/KeepAliveInstance.h"
@@ -34,9 +37,9 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     self.service = host.service;
     self.healthy = true;  // until the first round says otherwise
 
-    KeepAliveReporter reporter(plan.logFile, host.extraSink);
+    const auto reporter = std::make_shared<KeepAliveReporter>(plan.logFile, plan.logMaxBytes, host.extraSink);
     std::string error;
-    if (!reporter.Open(error)) {
+    if (!reporter->Open(error)) {
         WriteError(error);
         return kExitFailure;
     }
@@ -61,11 +64,12 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     }
     void *const stops[] = {instance.StopEvent(), StopRequestEvent()};
     const StopSignal stop = {stops, 2};
-    HealthChecker checks;
-    AddPlanChecks(plan, stop, checks);
-    LibraryBoard board;
     SystemClock clock(stop);
-    KeepAliveCore core(plan, {board, clock, checks, reporter, instance}, self);
+    HealthChecker checks;
+    AddPlanChecks(plan, stop, clock, checks);
+    LibraryBoard board;
+    EventQueue events(reporter);
+    KeepAliveCore core(plan, {board, clock, checks, events, instance}, self);
 
     const int armed = core.Arm();
     if (armed != WDT_SUCCESS) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "KeepAlive/Checks/StopSignal.h"
-#include "KeepAlive/Core/Clock.h"
+#include "KeepAlive/Time/Clock.h"
 
 namespace cli {
 

@@ -11,7 +11,7 @@
 
 #include "KeepAlive/Checks/HealthCheck.h"
 #include "KeepAlive/Core/Board.h"
-#include "KeepAlive/Core/Clock.h"
+#include "KeepAlive/Time/Clock.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"
 #include "Tarrow_WDT.h"
