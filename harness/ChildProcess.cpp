@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "WaitUntil.h"
+
 namespace testsupport {
 
 namespace {
@@ -92,13 +94,9 @@ std::string ChildProcess::Out() const { return ReadText(m_outPath); }
 std::string ChildProcess::Err() const { return ReadText(m_errPath); }
 
 bool ChildProcess::WaitForOutput(const std::string &text, DWORD milliseconds) const {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    for (;;) {
-        if (Out().find(text) != std::string::npos) return true;
-        if (!Running()) return Out().find(text) != std::string::npos;
-        if (GetTickCount64() > deadline) return false;
-        Sleep(20);
-    }
+    const auto printed = [&] { return Out().find(text) != std::string::npos; };
+    WaitUntil([&] { return printed() || !Running(); }, milliseconds);
+    return printed();
 }
 
 Finished Run(const std::wstring &commandLine, const std::wstring &folder, DWORD milliseconds) {

@@ -5,17 +5,11 @@
 namespace clitest {
 
 void CliCase::SetUp() {
-    folder.reset(new testsupport::CaseFolder(testsupport::CurrentTestFolderName()));
+    PrepareBoard();
+    if (HasFatalFailure()) return;
     folder->CopyFromBin(kCliFileName);
     folder->CopyLibrary();
     folder->CopyProvider();
-    board = folder->FreshBoard();
-    ASSERT_TRUE(board);
-}
-
-void CliCase::TearDown() {
-    board.reset();
-    folder.reset();
 }
 
 Finished CliCase::Cli(const std::wstring &arguments) {

@@ -19,15 +19,6 @@ HWND Control(HWND dialog, int controlId) { return GetDlgItem(dialog, controlId);
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(20);
-    }
-}
-
 std::vector<HWND> TopLevelWindows(DWORD processId) {
     struct Search {
         DWORD processId;

@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "WaitUntil.h"
+
 namespace utilitytest {
 
-// Polls until the condition holds; false when the time ran out.
-bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs = 20000);
+using testsupport::WaitUntil;
 
 std::vector<HWND> TopLevelWindows(DWORD processId);
 std::wstring WindowText(HWND window);

@@ -23,6 +23,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing a Wine prefix in $WINEPREFIX (once, about 20 s)..."
     "$wine" wineboot -i >/dev/null 2>&1 </dev/null
 fi
+scripts/wine-fonts.sh "$WINEPREFIX"   # drawn caption buttons, not "0 1 r"
 
 tool() { "$wine" "$demo/SimBoard_Tool.exe" "$@"; }
 # A fresh chip: watchdog active, counting down from 120 seconds.

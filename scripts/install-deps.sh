@@ -8,6 +8,7 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686   # cross compilers (posix flavour used)
     googletest                                  # built from source by the tests
     wine64 xvfb xauth x11-utils imagemagick     # running and looking at the programs
+    fonts-wine                                  # Marlett and Tahoma, copied into each prefix
     python3 python3-pefile icoutils llvm        # reading back and packaging the binaries
     clang libclang-rt-14-dev                    # native sanitizer and fuzzer build
     zip unzip

@@ -48,6 +48,7 @@ export TARROW_SIMBOARD_STATE="Z:$(echo "$work/app/board.state" | tr / '\\')"
 wine=/usr/lib/wine/wine64
 echo "preparing a Wine prefix (about 20 s)..."
 "$wine" wineboot -i >/dev/null 2>&1
+"$root/scripts/wine-fonts.sh" "$WINEPREFIX"   # drawn caption buttons, not "0 1 r"
 
 tool() { "$wine" "$work/app/SimBoard_Tool.exe" "$@"; }
 tool reset >/dev/null

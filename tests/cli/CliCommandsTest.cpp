@@ -19,10 +19,10 @@ namespace {
 using namespace testsupport;
 
 struct Registers {
-    uint8_t active;   // 0x30
-    uint8_t mode;     // 0xF0
-    uint8_t counter;  // 0xF1
-    uint8_t status;   // 0xF2
+    uint8_t active;
+    uint8_t mode;
+    uint8_t counter;
+    uint8_t status;
 };
 
 using CliCommands = CliCase;
@@ -47,36 +47,40 @@ TEST_F(CliCommands, StatusShowsTheChipInTheUtilitysWords) {
         Registers registers;
         const char *lines;
     } cases[] = {
-        {{0x00, 0x00, 0, 0x00}, "Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n"},
-        {{0x01, 0x08, 200, 0x10}, "Active : Active\nMode : Minute\nCounter : 200\nStatus : Time-out\n"},
+        {{0, 0, 0, 0}, "Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n"},
+        {{kActiveBit, kMinuteBit, 200, kTimeoutBit},
+         "Active : Active\nMode : Minute\nCounter : 200\nStatus : Time-out\n"},
         // Only the watchdog's own bits count.
-        {{0xFE, 0xF7, 255, 0xEF}, "Active : Inactive\nMode : Second\nCounter : 255\nStatus : Running\n"},
-        {{0xFF, 0xFF, 1, 0xFF}, "Active : Active\nMode : Minute\nCounter : 1\nStatus : Time-out\n"},
+        {{AllBut(kActiveBit), AllBut(kMinuteBit), 255, AllBut(kTimeoutBit)},
+         "Active : Inactive\nMode : Second\nCounter : 255\nStatus : Running\n"},
+        {{kAllBits, kAllBits, 1, kAllBits}, "Active : Active\nMode : Minute\nCounter : 1\nStatus : Time-out\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
         board->Reset();
         board->SetManualClock(true);
-        SetWatchdog(0x30, c.registers.active);
-        SetWatchdog(0xF0, c.registers.mode);
-        SetWatchdog(0xF1, c.registers.counter);
-        SetWatchdog(0xF2, c.registers.status);
+        SetWatchdog(kActiveRegister, c.registers.active);
+        SetWatchdog(kModeRegister, c.registers.mode);
+        SetWatchdog(kCounterRegister, c.registers.counter);
+        SetWatchdog(kStatusRegister, c.registers.status);
 
         const Finished run = Cli(L"status");
         EXPECT_EQ(0u, run.exitCode);
         EXPECT_EQ(c.lines, ChipLines(run.out));
         EXPECT_EQ("", run.err);
-        EXPECT_EQ(Joined({ReadSequence(0x30, c.registers.active), ReadSequence(0xF0, c.registers.mode),
-                          ReadSequence(0xF1, c.registers.counter), ReadSequence(0xF2, c.registers.status)}),
+        EXPECT_EQ(Joined({ReadSequence(kActiveRegister, c.registers.active),
+                          ReadSequence(kModeRegister, c.registers.mode),
+                          ReadSequence(kCounterRegister, c.registers.counter),
+                          ReadSequence(kStatusRegister, c.registers.status)}),
                   Accesses(*board));
     }
 }
 
 TEST_F(CliCommands, StatusJsonParsesBackToTheChipsValues) {
-    SetWatchdog(0x30, 0x81);
-    SetWatchdog(0xF0, 0x08);
-    SetWatchdog(0xF1, 171);
-    SetWatchdog(0xF2, 0x10);
+    SetWatchdog(kActiveRegister, kUnusedBits | kActiveBit);
+    SetWatchdog(kModeRegister, kMinuteBit);
+    SetWatchdog(kCounterRegister, 171);
+    SetWatchdog(kStatusRegister, kTimeoutBit);
 
     const Finished run = Cli(L"status --json");
     EXPECT_EQ(0u, run.exitCode);
@@ -102,15 +106,16 @@ TEST_F(CliCommands, SetCommandsChangeOnlyTheirRegister) {
         uint8_t after;
         bool readModifyWrite;
     } cases[] = {
-        {L"set active on", "Set Active Success.\n", 0x30, 0xFE, 0xFF, true},
-        {L"set active off", "Set Active Success.\n", 0x30, 0xFF, 0xFE, true},
-        {L"set mode minute", "Set Mode Success.\n", 0xF0, 0x00, 0x08, true},
-        {L"set mode second", "Set Mode Success.\n", 0xF0, 0xFF, 0xF7, true},
-        {L"set counter 200", "Set Counter Success.\n", 0xF1, 0, 200, false},
-        {L"set counter 255", "Set Counter Success.\n", 0xF1, 7, 255, false},
-        {L"set counter 0", "Set Counter Success.\n", 0xF1, 7, 0, false},
-        {L"set counter disable", "Set Counter Success.\n", 0xF1, 9, 0, false},
-        {L"clear", "Clear Status Success.\n", 0xF2, 0xD7, 0xC7, true},
+        {L"set active on", "Set Active Success.\n", kActiveRegister, AllBut(kActiveBit), kAllBits, true},
+        {L"set active off", "Set Active Success.\n", kActiveRegister, kAllBits, AllBut(kActiveBit), true},
+        {L"set mode minute", "Set Mode Success.\n", kModeRegister, 0, kMinuteBit, true},
+        {L"set mode second", "Set Mode Success.\n", kModeRegister, kAllBits, AllBut(kMinuteBit), true},
+        {L"set counter 200", "Set Counter Success.\n", kCounterRegister, 0, 200, false},
+        {L"set counter 255", "Set Counter Success.\n", kCounterRegister, 7, 255, false},
+        {L"set counter 0", "Set Counter Success.\n", kCounterRegister, 7, 0, false},
+        {L"set counter disable", "Set Counter Success.\n", kCounterRegister, 9, 0, false},
+        // The trigger bit clear, or writing back what was read would fire the watchdog.
+        {L"clear", "Clear Status Success.\n", kStatusRegister, kUnusedBits | kTimeoutBit, kUnusedBits, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.message);
@@ -133,13 +138,13 @@ TEST_F(CliCommands, TriggerResetsTheBoardAndClearTakesTheStatusBack) {
     const Finished trigger = Cli(L"trigger");
     EXPECT_EQ(0u, trigger.exitCode);
     EXPECT_EQ("Trigger Success.\n", trigger.out);
-    EXPECT_EQ(ModifySequence(0xF2, 0x00, 0x20), Accesses(*board));
+    EXPECT_EQ(ModifySequence(kStatusRegister, 0, kTriggerBit), Accesses(*board));
     EXPECT_EQ(1u, board->GetCounters().resets);
 
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("Status : Time-out\n"));
     const Finished clear = Cli(L"clear");
     EXPECT_EQ("Clear Status Success.\n", clear.out);
-    EXPECT_EQ(0, Watchdog(0xF2) & 0x10);
+    EXPECT_EQ(0, Watchdog(kStatusRegister) & kTimeoutBit);
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("Status : Running\n"));
     EXPECT_EQ(1u, board->GetCounters().resets);
 }

@@ -8,6 +8,7 @@
 
 #include "CliCase.h"
 #include "PortTrace.h"
+#include "WaitUntil.h"
 
 namespace clitest {
 namespace {
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
 
         // Both sides really worked the chip during the same time.
-        EXPECT_GE(RegisterWrites(trace, 0xF1, keepAlive->Id()).size(), 3u);
+        EXPECT_GE(RegisterWrites(trace, kCounterRegister, keepAlive->Id()).size(), 3u);
         size_t polled = 0;
         for (uint32_t poller : pollers) polled += AccessesBy(trace, poller);
         EXPECT_GE(polled, 4u * 7u);
@@ -84,8 +85,7 @@ TEST_F(CliConcurrency, KeepAliveAndUtilityPollingKeepSequencesWhole) {
     folder->CopyFromBin(utilityFileName);
     ChildProcess utility(testsupport::CommandLine(folder->File(utilityFileName), L""), folder->Path());
     // Start-up time varies with the machine's load: overlap from the first tick on.
-    const ULONGLONG deadline = GetTickCount64() + 60000;
-    while (AccessesBy(board->Trace(), utility.Id()) < 4 * 7 && GetTickCount64() < deadline) Sleep(100);
+    WaitUntil([&] { return AccessesBy(board->Trace(), utility.Id()) >= 4 * 7; }, 60000);
     Sleep(static_cast<DWORD>(kOverlapMs));
     EXPECT_TRUE(utility.Running());
     ExpectWholeSequences({utility.Id()});

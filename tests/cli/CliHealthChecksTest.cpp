@@ -10,19 +10,16 @@
 #include <functional>
 #include <sstream>
 
-#include "ChipModel.h"
 #include "CliCase.h"
 #include "Narrow.h"
 #include "PortTrace.h"
+#include "WaitUntil.h"
 
 namespace clitest {
 namespace {
 
 using namespace testsupport;
 
-using chip::kActiveRegister;
-using chip::kCounterRegister;
-using chip::kModeRegister;
 const unsigned long kWaitMs = 20000;
 const wchar_t kHelper[] = L"cli_check_helper.exe";
 const char kFailing[] = "check failing: ";
@@ -60,11 +57,7 @@ protected:
     }
 
     void WaitFor(const std::function<bool()> &done, const char *what) {
-        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-        while (!done()) {
-            ASSERT_LT(GetTickCount64(), deadline) << "waited in vain for " << what;
-            Sleep(20);
-        }
+        ASSERT_TRUE(WaitUntil(done, kWaitMs)) << "waited in vain for " << what;
     }
 
     void WaitForFeed(uint32_t process) {
@@ -304,16 +297,16 @@ TEST_F(CliHealthChecks, AChangedUnitOrActiveIsRestoredAndSaidOnce) {
         WaitFor([&] { return Rounds(pid) > rounds; }, "a round");
         const char changed[] = "another program changed the watchdog";
 
-        SetWatchdog(kModeRegister, 0x00);  // seconds: a 5-minute counter would read as 5 s
+        SetWatchdog(kModeRegister, 0);  // seconds: a 5-minute counter would read as 5 s
         WaitForErrCount(*keepAlive, changed, 1);
-        EXPECT_EQ(0x08, Watchdog(kModeRegister) & 0x08);
+        EXPECT_EQ(kMinuteBit, Watchdog(kModeRegister) & kMinuteBit);
         EXPECT_NE(std::string::npos, keepAlive->Err().find("(found count unit second); restored Active 1 and count "
                                                            "unit minute"))
             << keepAlive->Err();
         // A different change in the very next round is news too.
-        SetWatchdog(kActiveRegister, 0x00);
+        SetWatchdog(kActiveRegister, 0);
         WaitForErrCount(*keepAlive, changed, 2);
-        EXPECT_EQ(0x01, Watchdog(kActiveRegister) & 0x01);
+        EXPECT_EQ(kActiveBit, Watchdog(kActiveRegister) & kActiveBit);
         EXPECT_NE(std::string::npos, keepAlive->Err().find("(found Active 0)")) << keepAlive->Err();
 
         const size_t now = Rounds(pid);

@@ -5,18 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ChipModel.h"
 #include "CliCase.h"
 #include "PortTrace.h"
+#include "WaitUntil.h"
 
 namespace clitest {
 namespace {
 
 using namespace testsupport;
 
-using chip::kActiveRegister;
-using chip::kCounterRegister;
-using chip::kModeRegister;
 const unsigned long kWaitMs = 20000;
 const char kStarted[] = "keep-alive started";
 
@@ -28,12 +25,8 @@ protected:
 
     // Waits until `process` has written the counter more than `seen` times; returns the new count.
     size_t WaitForCounterWrite(uint32_t process, size_t seen) {
-        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-        for (;;) {
-            const size_t count = CounterWrites(process).size();
-            if (count > seen || GetTickCount64() > deadline) return count;
-            Sleep(20);
-        }
+        WaitUntil([&] { return CounterWrites(process).size() > seen; }, kWaitMs);
+        return CounterWrites(process).size();
     }
 
     std::unique_ptr<ChildProcess> StartKeepAlive(const std::wstring &options) {
@@ -45,7 +38,7 @@ protected:
 
 struct FedCase {
     const wchar_t *timeout;
-    uint8_t modeBit;   // bit 3 of 0xF0
+    uint8_t modeBit;   // kMinuteBit or 0
     uint8_t counter;
     uint64_t timeoutMs;  // the effective timeout on the chip
 };
@@ -55,20 +48,20 @@ struct FedCase {
 // the counter at every refresh keeps the board from resetting.
 TEST_F(CliKeepAlive, RefreshesKeepTheBoardAliveAndAKillResetsItOnce) {
     const FedCase cases[] = {
-        {L"3", 0x00, 3, 3000},
-        {L"256", 0x08, 5, 300000},  // rounded up to 5 minutes
+        {L"3", 0, 3, 3000},
+        {L"256", kMinuteBit, 5, 300000},  // rounded up to 5 minutes
     };
     for (const FedCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "timeout " << c.timeoutMs << " ms");
         board->Reset();
         board->SetManualClock(true);
-        SetWatchdog(kModeRegister, c.modeBit ? 0x00 : 0xFF);  // the other unit, to see it change
+        SetWatchdog(kModeRegister, c.modeBit ? 0 : kAllBits);  // the other unit, to see it change
 
         std::unique_ptr<ChildProcess> keepAlive =
             StartKeepAlive(std::wstring(L"--timeout ") + c.timeout + L" --interval 1");
         const uint32_t pid = keepAlive->Id();
-        EXPECT_EQ(c.modeBit, Watchdog(kModeRegister) & 0x08);
-        EXPECT_EQ(1, Watchdog(kActiveRegister) & 0x01);
+        EXPECT_EQ(c.modeBit, Watchdog(kModeRegister) & kMinuteBit);
+        EXPECT_EQ(kActiveBit, Watchdog(kActiveRegister) & kActiveBit);
         ASSERT_EQ(std::vector<uint8_t>{c.counter}, CounterWrites(pid));
         EXPECT_EQ(1u, RegisterWrites(board->Trace(), kActiveRegister, pid).size());
 
@@ -83,14 +76,14 @@ TEST_F(CliKeepAlive, RefreshesKeepTheBoardAliveAndAKillResetsItOnce) {
         }
         for (uint8_t value : CounterWrites(pid)) EXPECT_EQ(c.counter, value);
         EXPECT_EQ(0u, board->GetCounters().resets);
-        EXPECT_EQ(0, Watchdog(0xF2) & 0x10);
+        EXPECT_EQ(0, Watchdog(kStatusRegister) & kTimeoutBit);
         EXPECT_TRUE(keepAlive->Running());
         EXPECT_EQ("", keepAlive->Err());
 
         keepAlive->Kill();
         board->Advance(c.timeoutMs);
         EXPECT_EQ(1u, board->GetCounters().resets);
-        EXPECT_EQ(0x10, Watchdog(0xF2) & 0x10);
+        EXPECT_EQ(kTimeoutBit, Watchdog(kStatusRegister) & kTimeoutBit);
         board->Advance(10 * c.timeoutMs);
         EXPECT_EQ(1u, board->GetCounters().resets) << "a spent counter must not fire again";
     }

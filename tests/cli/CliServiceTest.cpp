@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ChipModel.h"
 #include "CliCase.h"
 #include "Narrow.h"
 #include "PortTrace.h"
+#include "WaitUntil.h"
 
 namespace clitest {
 namespace {
@@ -24,9 +24,6 @@ using namespace testsupport;
 const wchar_t kService[] = L"Tarrow_WDT_KeepAlive";
 const wchar_t kServiceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\Tarrow_WDT_KeepAlive";
 const wchar_t kSourceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Tarrow_WDT_KeepAlive";
-using chip::kActiveRegister;
-using chip::kCounterRegister;
-using chip::kModeRegister;
 const DWORD kWaitMs = 20000;
 
 struct ServiceState {
@@ -51,12 +48,14 @@ ServiceState QueryService() {
 
 // Waits until the service is in `wanted`; the last state seen either way.
 ServiceState WaitForService(DWORD wanted) {
-    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-    for (;;) {
-        const ServiceState state = QueryService();
-        if (!state.exists || state.status.dwCurrentState == wanted || GetTickCount64() > deadline) return state;
-        Sleep(50);
-    }
+    ServiceState state = {};
+    WaitUntil(
+        [&] {
+            state = QueryService();
+            return !state.exists || state.status.dwCurrentState == wanted;
+        },
+        kWaitMs);
+    return state;
 }
 
 void WaitForProcessExit(DWORD processId) {
@@ -210,12 +209,14 @@ protected:
 
     // Waits until `count()` exceeds `seen`; returns the last value.
     template <typename Count> size_t WaitForMore(Count count, size_t seen) {
-        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-        for (;;) {
-            const size_t now = count();
-            if (now > seen || GetTickCount64() > deadline) return now;
-            Sleep(20);
-        }
+        size_t now = 0;
+        WaitUntil(
+            [&] {
+                now = count();
+                return now > seen;
+            },
+            kWaitMs);
+        return now;
     }
 
     std::string Log() const {
@@ -230,11 +231,7 @@ protected:
         return text;
     }
     bool WaitForLog(const std::string &text) {
-        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-        while (Log().find(text) == std::string::npos)
-            if (GetTickCount64() > deadline) return false;
-            else Sleep(50);
-        return true;
+        return WaitUntil([&] { return Log().find(text) != std::string::npos; }, kWaitMs);
     }
 };
 
@@ -256,8 +253,8 @@ TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {
     // Armed (unit, counter, Active), then refreshed every second.
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 2), 3u);
     for (uint8_t value : CounterWrites(pid)) EXPECT_EQ(3, value);
-    EXPECT_EQ(1, Watchdog(kActiveRegister) & 1);
-    EXPECT_EQ(0, Watchdog(kModeRegister) & 0x08) << "seconds";
+    EXPECT_EQ(kActiveBit, Watchdog(kActiveRegister) & kActiveBit);
+    EXPECT_EQ(0, Watchdog(kModeRegister) & kMinuteBit) << "seconds";
     EXPECT_TRUE(WaitForLog("keep-alive service started (process " + std::to_string(pid) + ")")) << Log();
 }
 

@@ -12,7 +12,7 @@
 #include "ChildProcess.h"
 #include "LibraryFixture.h"
 
-using testsupport::ChildProcess;
+using namespace testsupport;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(LibraryTest, BoardDetectsARawClientCuttingIn) {
 // sequence: after its one-second wait the operation leaves the chip alone.
 TEST_F(LibraryTest, BusyBusFailsAfterOneSecondWithoutTouchingThePorts) {
     Prepare();
-    SetWatchdog(0xF1, 77);
+    SetWatchdog(kCounterRegister, 77);
     ASSERT_EQ(1, wdt->Library_Initial());
     {
         BusHolder holder(2500, BusHolder::Releases);
@@ -113,18 +113,18 @@ TEST_F(LibraryTest, BusyBusFailsAfterOneSecondWithoutTouchingThePorts) {
         EXPECT_LT(waited, 2400.0) << "gave up only after the holder let go";
         EXPECT_EQ(-1, wdt->Set_Counter(5));
         EXPECT_TRUE(Trace().empty()) << "a port was touched while another user held the bus";
-        EXPECT_EQ(77, Watchdog(0xF1));
+        EXPECT_EQ(77, Watchdog(kCounterRegister));
         holder.Join();
     }
     EXPECT_EQ(77, wdt->Get_Counter());
     EXPECT_EQ(1, wdt->Set_Counter(5));
-    EXPECT_EQ(5, Watchdog(0xF1));
+    EXPECT_EQ(5, Watchdog(kCounterRegister));
     EXPECT_EQ(14u, Trace().size());
 }
 
 TEST_F(LibraryTest, BusyBusMakesAnotherProgramLeaveTheChipAlone) {
     Prepare();
-    SetWatchdog(0xF1, 77);
+    SetWatchdog(kCounterRegister, 77);
     HANDLE bus = CreateMutexW(nullptr, TRUE, kBusMutexName);
     ASSERT_NE(nullptr, bus);
     const std::wstring library = folder->File(testsupport::kLibraryFileName);
@@ -147,7 +147,7 @@ TEST_F(LibraryTest, BusyBusMakesAnotherProgramLeaveTheChipAlone) {
 // A holder that died mid-sequence left the mutex abandoned: it is taken over.
 TEST_F(LibraryTest, AbandonedBusMutexIsTakenOver) {
     Prepare();
-    SetWatchdog(0xF1, 77);
+    SetWatchdog(kCounterRegister, 77);
     ASSERT_EQ(1, wdt->Library_Initial());
     BusHolder(0, BusHolder::DiesHoldingIt).Join();
     EXPECT_EQ(77, wdt->Get_Counter());

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include "ChipModel.h"
 #include "WdtLibrary.h"
 
 namespace {
@@ -44,8 +45,8 @@ int OpenRaw(const wchar_t *provider) {
     typedef void(WINAPI * Out32Entry)(short, short);
     Out32Entry out = reinterpret_cast<Out32Entry>(reinterpret_cast<void *>(GetProcAddress(module, "Out32")));
     if (!out) return 2;
-    out(0x2E, 0x87);
-    out(0x2E, 0x87);
+    out(chip::kIndexPort, chip::kUnlockKey);
+    out(chip::kIndexPort, chip::kUnlockKey);
     return 0;
 }
 

@@ -2,33 +2,28 @@
 // when the case wants one), a fresh board, the library loaded by path.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
-#include "CaseFolder.h"
+#include "BoardCase.h"
 #include "PortTrace.h"
-#include "SimBoard.h"
 #include "WdtLibrary.h"
 
-class LibraryTest : public ::testing::Test {
+class LibraryTest : public testsupport::BoardCase {
 protected:
     enum Provider { WithProvider, WithoutProvider };
 
     void Prepare(Provider provider = WithProvider) {
-        folder.reset(new testsupport::CaseFolder(testsupport::CurrentTestFolderName()));
+        PrepareBoard();
+        if (HasFatalFailure()) return;
         folder->CopyLibrary();
         if (provider == WithProvider) folder->CopyProvider();
-        board = folder->FreshBoard();
-        ASSERT_TRUE(board);
         wdt.reset(new testsupport::WdtLibrary(folder->File(testsupport::kLibraryFileName)));
     }
 
     void TearDown() override {
         if (wdt) wdt->Library_Release();  // a provider left loaded would outlive the case
         wdt.reset();
-        board.reset();
-        folder.reset();
+        BoardCase::TearDown();
     }
 
     bool ProviderLoaded() const {
@@ -37,10 +32,5 @@ protected:
 
     std::vector<testsupport::PortAccess> Trace() { return testsupport::Accesses(*board); }
 
-    uint8_t Watchdog(uint8_t reg) { return board->Register(8, reg); }
-    void SetWatchdog(uint8_t reg, uint8_t value) { board->SetRegister(8, reg, value); }
-
-    std::unique_ptr<testsupport::CaseFolder> folder;
-    std::unique_ptr<simboard::Board> board;
     std::unique_ptr<testsupport::WdtLibrary> wdt;
 };

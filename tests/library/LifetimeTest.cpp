@@ -5,6 +5,8 @@
 
 #include "LibraryFixture.h"
 
+using namespace testsupport;
+
 namespace {
 
 int (*const kNoArgumentOperations[])(testsupport::WdtLibrary &) = {
@@ -54,7 +56,7 @@ TEST_F(LibraryTest, ReleaseWithoutAnyCallReturnsZero) {
 
 TEST_F(LibraryTest, ReleaseUnloadsAndTheNextReadLoadsAgain) {
     Prepare();
-    SetWatchdog(0xF1, 42);
+    SetWatchdog(kCounterRegister, 42);
     ASSERT_EQ(1, wdt->Library_Initial());
     EXPECT_NE(0, wdt->Library_Release());
     EXPECT_FALSE(ProviderLoaded());
@@ -68,12 +70,12 @@ TEST_F(LibraryTest, ReleaseUnloadsAndTheNextReadLoadsAgain) {
 
 TEST_F(LibraryTest, OperationsLoadTheProviderOnDemand) {
     Prepare();
-    SetWatchdog(0x30, 0x01);
+    SetWatchdog(kActiveRegister, kActiveBit);
     EXPECT_EQ(1, wdt->Get_Active());
     EXPECT_EQ(1u, board->GetCounters().loads);
     EXPECT_EQ(1, wdt->Set_Counter(7));
     EXPECT_EQ(1u, board->GetCounters().loads);
-    EXPECT_EQ(7, Watchdog(0xF1));
+    EXPECT_EQ(7, Watchdog(kCounterRegister));
 }
 
 TEST_F(LibraryTest, NoProviderFailsEverythingWithoutTouchingPorts) {
@@ -104,7 +106,7 @@ TEST_F(LibraryTest, EachCallTriesAgainFromTheStart) {
     board->SetDriverOpen(false);
     EXPECT_EQ(-1, wdt->Get_Counter());
     board->SetDriverOpen(true);
-    SetWatchdog(0xF1, 9);
+    SetWatchdog(kCounterRegister, 9);
     EXPECT_EQ(9, wdt->Get_Counter());
 
     EXPECT_NE(0, wdt->Library_Release());
@@ -188,7 +190,7 @@ TEST_F(LibraryTest, ProviderDependenciesComeOnlyFromTrustedFolders) {
 // before the cycles as after them only when the table did not grow.
 TEST_F(LibraryTest, LoadAndUnloadCyclesLeaveNoHandleBehind) {
     Prepare();
-    SetWatchdog(0xF1, 33);
+    SetWatchdog(kCounterRegister, 33);
     const std::wstring path = folder->File(testsupport::kLibraryFileName);
     wdt.reset();  // the fixture's reference would keep the module loaded
     const auto cycle = [&path] {

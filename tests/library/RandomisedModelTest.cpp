@@ -8,6 +8,8 @@
 
 #include "LibraryFixture.h"
 
+using namespace testsupport;
+
 namespace {
 
 // The watchdog as a user of the board understands it, one millisecond at a time.
@@ -17,29 +19,29 @@ struct ReferenceWatchdog {
     uint32_t sinceLastCount = 0;
 
     void TimeOut() {
-        status |= 0x10;
+        status |= kTimeoutBit;
         counter = 0;
         sinceLastCount = 0;
         ++resets;
     }
     void Write(uint8_t reg, uint8_t value) {
         switch (reg) {
-        case 0x30: active = value; break;
-        case 0xF0: mode = value; break;
-        case 0xF1: counter = value; sinceLastCount = 0; break;
-        case 0xF2:
-            status = value & ~0x20;
-            if (value & 0x20) TimeOut();
+        case kActiveRegister: active = value; break;
+        case kModeRegister: mode = value; break;
+        case kCounterRegister: counter = value; sinceLastCount = 0; break;
+        case kStatusRegister:
+            status = value & AllBut(kTriggerBit);
+            if (value & kTriggerBit) TimeOut();
             break;
         }
     }
     void Pass(uint64_t ms) {
         for (; ms > 0; --ms) {
-            if (!(active & 1) || counter == 0) {
+            if (!(active & kActiveBit) || counter == 0) {
                 sinceLastCount = 0;
                 continue;
             }
-            if (++sinceLastCount >= ((mode & 0x08) ? 60000u : 1000u)) {
+            if (++sinceLastCount >= ((mode & kMinuteBit) ? 60000u : 1000u)) {
                 sinceLastCount = 0;
                 if (--counter == 0) TimeOut();
             }
@@ -90,33 +92,43 @@ TEST_F(LibraryTest, RandomRunsMatchTheReferenceModel) {
             expected = 10;
             break;
         }
-        case 3: result = wdt->Get_Active(); expected = model.active & 1; break;
-        case 4: result = wdt->Get_Count_Mode(); expected = (model.mode >> 3) & 1; break;
+        case 3: result = wdt->Get_Active(); expected = (model.active & kActiveBit) != 0; break;
+        case 4: result = wdt->Get_Count_Mode(); expected = (model.mode & kMinuteBit) != 0; break;
         case 5: result = wdt->Get_Counter(); expected = model.counter; break;
-        case 6: result = wdt->Get_Status(); expected = (model.status >> 4) & 1; break;
+        case 6: result = wdt->Get_Status(); expected = (model.status & kTimeoutBit) != 0; break;
         case 7: {
             const int value = argument(1);
             result = wdt->Set_Active(value);
             expected = (value == 0 || value == 1) ? 1 : -2;
-            if (expected == 1) model.Write(0x30, value ? (model.active | 1) : (model.active & ~1));
+            if (expected == 1)
+                model.Write(kActiveRegister, value ? (model.active | kActiveBit) : (model.active & AllBut(kActiveBit)));
             break;
         }
         case 8: {
             const int value = argument(1);
             result = wdt->Set_Count_Mode(value);
             expected = (value == 0 || value == 1) ? 1 : -2;
-            if (expected == 1) model.Write(0xF0, value ? (model.mode | 8) : (model.mode & ~8));
+            if (expected == 1)
+                model.Write(kModeRegister, value ? (model.mode | kMinuteBit) : (model.mode & AllBut(kMinuteBit)));
             break;
         }
         case 9: {
             const int value = argument(255);
             result = wdt->Set_Counter(value);
             expected = (value >= 0 && value <= 255) ? 1 : -2;
-            if (expected == 1) model.Write(0xF1, static_cast<uint8_t>(value));
+            if (expected == 1) model.Write(kCounterRegister, static_cast<uint8_t>(value));
             break;
         }
-        case 10: result = wdt->Set_Trigger(); expected = 1; model.Write(0xF2, model.status | 0x20); break;
-        case 11: result = wdt->Set_Status_Clear(); expected = 1; model.Write(0xF2, model.status & ~0x10); break;
+        case 10:
+            result = wdt->Set_Trigger();
+            expected = 1;
+            model.Write(kStatusRegister, model.status | kTriggerBit);
+            break;
+        case 11:
+            result = wdt->Set_Status_Clear();
+            expected = 1;
+            model.Write(kStatusRegister, model.status & AllBut(kTimeoutBit));
+            break;
         }
         if (choice >= 3) loaded = true;
         ASSERT_EQ(expected, result) << "function " << choice;
@@ -124,10 +136,10 @@ TEST_F(LibraryTest, RandomRunsMatchTheReferenceModel) {
         const int wait = pick(0, 3) == 0 ? pick(0, 120000) : pick(0, 1500);
         board->Advance(wait);
         model.Pass(wait);
-        ASSERT_EQ(model.active, Watchdog(0x30));
-        ASSERT_EQ(model.mode, Watchdog(0xF0));
-        ASSERT_EQ(model.counter, Watchdog(0xF1));
-        ASSERT_EQ(model.status, Watchdog(0xF2));
+        ASSERT_EQ(model.active, Watchdog(kActiveRegister));
+        ASSERT_EQ(model.mode, Watchdog(kModeRegister));
+        ASSERT_EQ(model.counter, Watchdog(kCounterRegister));
+        ASSERT_EQ(model.status, Watchdog(kStatusRegister));
         ASSERT_EQ(model.resets, board->GetCounters().resets);
     }
 }

@@ -6,10 +6,7 @@
 
 #include "LibraryFixture.h"
 
-using testsupport::ModifySequence;
-using testsupport::ReadSequence;
-using testsupport::WriteSequence;
-using testsupport::WdtLibrary;
+using namespace testsupport;
 
 namespace {
 
@@ -26,42 +23,42 @@ struct OperationCase {
 std::ostream &operator<<(std::ostream &os, const OperationCase &c) { return os << c.name; }
 
 const OperationCase kOperations[] = {
-    {"GetActiveReadsBit0", [](WdtLibrary &w) { return w.Get_Active(); }, 0x30, 0xFE, 0,
-     ReadSequence(0x30, 0xFE), 0xFE},
-    {"GetActiveSet", [](WdtLibrary &w) { return w.Get_Active(); }, 0x30, 0x01, 1,
-     ReadSequence(0x30, 0x01), 0x01},
-    {"SetActiveKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Active(1); }, 0x30, 0xFE, 1,
-     ModifySequence(0x30, 0xFE, 0xFF), 0xFF},
-    {"SetInactiveKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Active(0); }, 0x30, 0x81, 1,
-     ModifySequence(0x30, 0x81, 0x80), 0x80},
-    {"GetCountModeMinute", [](WdtLibrary &w) { return w.Get_Count_Mode(); }, 0xF0, 0x08, 1,
-     ReadSequence(0xF0, 0x08), 0x08},
-    {"GetCountModeSecond", [](WdtLibrary &w) { return w.Get_Count_Mode(); }, 0xF0, 0xF7, 0,
-     ReadSequence(0xF0, 0xF7), 0xF7},
-    {"SetCountModeMinute", [](WdtLibrary &w) { return w.Set_Count_Mode(1); }, 0xF0, 0x41, 1,
-     ModifySequence(0xF0, 0x41, 0x49), 0x49},
-    {"SetCountModeSecond", [](WdtLibrary &w) { return w.Set_Count_Mode(0); }, 0xF0, 0xFF, 1,
-     ModifySequence(0xF0, 0xFF, 0xF7), 0xF7},
-    {"GetCounterWholeByte", [](WdtLibrary &w) { return w.Get_Counter(); }, 0xF1, 0xC8, 200,
-     ReadSequence(0xF1, 0xC8), 0xC8},
-    {"SetCounterWritesWithoutReading", [](WdtLibrary &w) { return w.Set_Counter(30); }, 0xF1, 0x05, 1,
-     WriteSequence(0xF1, 30), 30},
-    {"SetCounterZeroDisables", [](WdtLibrary &w) { return w.Set_Counter(0); }, 0xF1, 0x05, 1,
-     WriteSequence(0xF1, 0), 0},
-    {"SetCounterTopOfRange", [](WdtLibrary &w) { return w.Set_Counter(255); }, 0xF1, 0x05, 1,
-     WriteSequence(0xF1, 255), 255},
-    {"GetStatusTimedOut", [](WdtLibrary &w) { return w.Get_Status(); }, 0xF2, 0x30, 1,
-     ReadSequence(0xF2, 0x30), 0x30},
-    {"GetStatusRunning", [](WdtLibrary &w) { return w.Get_Status(); }, 0xF2, 0xEF, 0,
-     ReadSequence(0xF2, 0xEF), 0xEF},
+    {"GetActiveReadsBit0", [](WdtLibrary &w) { return w.Get_Active(); }, kActiveRegister, AllBut(kActiveBit), 0,
+     ReadSequence(kActiveRegister, AllBut(kActiveBit)), AllBut(kActiveBit)},
+    {"GetActiveSet", [](WdtLibrary &w) { return w.Get_Active(); }, kActiveRegister, kActiveBit, 1,
+     ReadSequence(kActiveRegister, kActiveBit), kActiveBit},
+    {"SetActiveKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Active(1); }, kActiveRegister, AllBut(kActiveBit), 1,
+     ModifySequence(kActiveRegister, AllBut(kActiveBit), kAllBits), kAllBits},
+    {"SetInactiveKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Active(0); }, kActiveRegister,
+     kUnusedBits | kActiveBit, 1, ModifySequence(kActiveRegister, kUnusedBits | kActiveBit, kUnusedBits), kUnusedBits},
+    {"GetCountModeMinute", [](WdtLibrary &w) { return w.Get_Count_Mode(); }, kModeRegister, kMinuteBit, 1,
+     ReadSequence(kModeRegister, kMinuteBit), kMinuteBit},
+    {"GetCountModeSecond", [](WdtLibrary &w) { return w.Get_Count_Mode(); }, kModeRegister, AllBut(kMinuteBit), 0,
+     ReadSequence(kModeRegister, AllBut(kMinuteBit)), AllBut(kMinuteBit)},
+    {"SetCountModeMinute", [](WdtLibrary &w) { return w.Set_Count_Mode(1); }, kModeRegister, kUnusedBits, 1,
+     ModifySequence(kModeRegister, kUnusedBits, kUnusedBits | kMinuteBit), kUnusedBits | kMinuteBit},
+    {"SetCountModeSecond", [](WdtLibrary &w) { return w.Set_Count_Mode(0); }, kModeRegister, kAllBits, 1,
+     ModifySequence(kModeRegister, kAllBits, AllBut(kMinuteBit)), AllBut(kMinuteBit)},
+    {"GetCounterWholeByte", [](WdtLibrary &w) { return w.Get_Counter(); }, kCounterRegister, 200, 200,
+     ReadSequence(kCounterRegister, 200), 200},
+    {"SetCounterWritesWithoutReading", [](WdtLibrary &w) { return w.Set_Counter(30); }, kCounterRegister, 5, 1,
+     WriteSequence(kCounterRegister, 30), 30},
+    {"SetCounterZeroDisables", [](WdtLibrary &w) { return w.Set_Counter(0); }, kCounterRegister, 5, 1,
+     WriteSequence(kCounterRegister, 0), 0},
+    {"SetCounterTopOfRange", [](WdtLibrary &w) { return w.Set_Counter(255); }, kCounterRegister, 5, 1,
+     WriteSequence(kCounterRegister, 255), 255},
+    {"GetStatusTimedOut", [](WdtLibrary &w) { return w.Get_Status(); }, kStatusRegister, kTimeoutBit | kTriggerBit, 1,
+     ReadSequence(kStatusRegister, kTimeoutBit | kTriggerBit), kTimeoutBit | kTriggerBit},
+    {"GetStatusRunning", [](WdtLibrary &w) { return w.Get_Status(); }, kStatusRegister, AllBut(kTimeoutBit), 0,
+     ReadSequence(kStatusRegister, AllBut(kTimeoutBit)), AllBut(kTimeoutBit)},
     // Clearing writes the trigger bit back as read; this chip then fires again.
-    {"StatusClearKeepsTriggerBit", [](WdtLibrary &w) { return w.Set_Status_Clear(); }, 0xF2, 0x30, 1,
-     ModifySequence(0xF2, 0x30, 0x20), 0x10},
-    {"StatusClear", [](WdtLibrary &w) { return w.Set_Status_Clear(); }, 0xF2, 0x53, 1,
-     ModifySequence(0xF2, 0x53, 0x43), 0x43},
+    {"StatusClearKeepsTriggerBit", [](WdtLibrary &w) { return w.Set_Status_Clear(); }, kStatusRegister,
+     kTimeoutBit | kTriggerBit, 1, ModifySequence(kStatusRegister, kTimeoutBit | kTriggerBit, kTriggerBit), kTimeoutBit},
+    {"StatusClear", [](WdtLibrary &w) { return w.Set_Status_Clear(); }, kStatusRegister, kUnusedBits | kTimeoutBit, 1,
+     ModifySequence(kStatusRegister, kUnusedBits | kTimeoutBit, kUnusedBits), kUnusedBits},
     // Triggering writes the status bit back as read; the chip times out.
-    {"TriggerKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Trigger(); }, 0xF2, 0x41, 1,
-     ModifySequence(0xF2, 0x41, 0x61), 0x51},
+    {"TriggerKeepsOtherBits", [](WdtLibrary &w) { return w.Set_Trigger(); }, kStatusRegister, kUnusedBits, 1,
+     ModifySequence(kStatusRegister, kUnusedBits, kUnusedBits | kTriggerBit), kUnusedBits | kTimeoutBit},
 };
 
 class RegisterOperationTest : public LibraryTest, public ::testing::WithParamInterface<OperationCase> {};
@@ -86,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(EachOperation, RegisterOperationTest, ::testing::Values
 
 TEST_F(LibraryTest, TriggerForcesOneTimeOut) {
     Prepare();
-    SetWatchdog(0x30, 0x01);
-    SetWatchdog(0xF1, 100);
+    SetWatchdog(kActiveRegister, kActiveBit);
+    SetWatchdog(kCounterRegister, 100);
     ASSERT_EQ(1, wdt->Set_Trigger());
     EXPECT_EQ(1u, board->GetCounters().resets);
     EXPECT_EQ(1, wdt->Get_Status());
@@ -128,19 +125,19 @@ TEST_F(LibraryTest, ReadinessIsCheckedBeforeTheArgument) {
 TEST_F(LibraryTest, SignExtendedReadsGiveOnlyTheByte) {
     Prepare();
     board->SetSignExtend(true);
-    SetWatchdog(0x30, 0xFF);
-    SetWatchdog(0xF0, 0xFF);
-    SetWatchdog(0xF1, 0xFF);
-    SetWatchdog(0xF2, 0xDF);
+    SetWatchdog(kActiveRegister, kAllBits);
+    SetWatchdog(kModeRegister, kAllBits);
+    SetWatchdog(kCounterRegister, 0xFF);
+    SetWatchdog(kStatusRegister, AllBut(kTriggerBit));
     EXPECT_EQ(1, wdt->Get_Active());
     EXPECT_EQ(1, wdt->Get_Count_Mode());
     EXPECT_EQ(255, wdt->Get_Counter());
     EXPECT_EQ(1, wdt->Get_Status());
 
-    SetWatchdog(0xF1, 0x80);
+    SetWatchdog(kCounterRegister, 0x80);
     EXPECT_EQ(128, wdt->Get_Counter());
     ASSERT_EQ(1, wdt->Set_Active(0));
-    EXPECT_EQ(0xFE, Watchdog(0x30));
+    EXPECT_EQ(AllBut(kActiveBit), Watchdog(kActiveRegister));
     ASSERT_EQ(1, wdt->Set_Count_Mode(0));
-    EXPECT_EQ(0xF7, Watchdog(0xF0));
+    EXPECT_EQ(AllBut(kMinuteBit), Watchdog(kModeRegister));
 }

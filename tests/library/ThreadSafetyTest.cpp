@@ -12,7 +12,7 @@
 #include "LibraryFixture.h"
 #include "Tarrow_WDT.h"
 
-using testsupport::WdtLibrary;
+using namespace testsupport;
 
 namespace {
 
@@ -77,10 +77,10 @@ class ThreadSafetyTest : public LibraryTest {
 protected:
     void PrepareChip() {
         Prepare();
-        SetWatchdog(0x30, 0x01);
-        SetWatchdog(0xF0, 0x08);
-        SetWatchdog(0xF1, kCounter);
-        SetWatchdog(0xF2, 0x00);
+        SetWatchdog(kActiveRegister, kActiveBit);
+        SetWatchdog(kModeRegister, kMinuteBit);
+        SetWatchdog(kCounterRegister, kCounter);
+        SetWatchdog(kStatusRegister, 0);
         board->ClearTrace();
     }
 
@@ -174,7 +174,7 @@ TEST_F(ThreadSafetyTest, ReleaseInALoopBesideOperations) {
 // its own register whole, so it sees a value that some set wrote.
 TEST_F(ThreadSafetyTest, ThreadsMixingSetsAndGets) {
     PrepareChip();
-    SetWatchdog(0xF0, 0x55);
+    SetWatchdog(kModeRegister, kUnusedBits);
     const int kValues[] = {10, 20, 30, 40};
     const int kCallsEach = 200;
     std::atomic<int> wrongResults{0};
@@ -208,7 +208,7 @@ TEST_F(ThreadSafetyTest, ThreadsMixingSetsAndGets) {
     EXPECT_EQ("", CheckWholeSequences(*board, sequences));
     EXPECT_EQ(sizeof(kValues) / sizeof(kValues[0]) * kCallsEach, sequences);
     // The bits around the unit bit were written back as they were.
-    EXPECT_EQ(0x55u, Watchdog(0xF0) & ~0x08u);
+    EXPECT_EQ(kUnusedBits, Watchdog(kModeRegister) & AllBut(kMinuteBit));
     EXPECT_EQ(1, wdt->Library_Initial());
     EXPECT_NE(0, wdt->Library_Release());
     ExpectBalancedAndUnloaded();

@@ -5,25 +5,37 @@
 #include <vector>
 
 #include "ChipModel.h"
+#include "WatchdogRegisters.h"
+
+using namespace testsupport;
+using chip::kDataPort;
+using chip::kDeviceSelect;
+using chip::kIndexPort;
+using chip::kLockKey;
+using chip::kUnlockKey;
 
 namespace {
 
 class ChipModelTest : public ::testing::Test {
 protected:
     void SetUp() override { chip::PowerOn(state); }
-    void Index(uint8_t value) { chip::WritePort(state, 0x2E, value); }
-    void Data(uint8_t value) { chip::WritePort(state, 0x2F, value); }
-    uint8_t Data() { return chip::ReadPort(state, 0x2F); }
-    void Unlock() { Index(0x87); Index(0x87); }
+    void Index(uint8_t value) { chip::WritePort(state, kIndexPort, value); }
+    void Data(uint8_t value) { chip::WritePort(state, kDataPort, value); }
+    uint8_t Data() { return chip::ReadPort(state, kDataPort); }
+    void Unlock() { Index(kUnlockKey); Index(kUnlockKey); }
+    void SelectDevice(uint8_t device) {
+        Index(kDeviceSelect);
+        Data(device);
+    }
+    // Through the ports, as the library writes it.
     void WriteWatchdog(uint8_t reg, uint8_t value) {
         Unlock();
-        Index(0x07);
-        Data(8);
+        SelectDevice(kWatchdogDevice);
         Index(reg);
         Data(value);
-        Index(0xAA);
+        Index(kLockKey);
     }
-    uint8_t Watchdog(uint8_t reg) { return chip::Register(state, 8, reg); }
+    uint8_t Watchdog(uint8_t reg) { return chip::Register(state, kWatchdogDevice, reg); }
 
     chip::ChipState state;
 };
@@ -31,17 +43,18 @@ protected:
 }  // namespace
 
 TEST_F(ChipModelTest, KeySequenceOpensAndLockKeyCloses) {
+    const uint8_t kOther = 0x55;  // neither key
     const struct {
         std::vector<uint8_t> indexWrites;
         bool open;
     } cases[] = {
-        {{0x87, 0x87}, true},
-        {{0x87}, false},
-        {{0x87, 0x55, 0x87}, false},
-        {{0x55, 0x87, 0x87}, true},
-        {{0x87, 0x87, 0xAA}, false},
-        {{0x87, 0x87, 0x07, 0x87}, true},  // open: 0x87 is just an index then
-        {{0x87, 0x87, 0xAA, 0x87}, false},
+        {{kUnlockKey, kUnlockKey}, true},
+        {{kUnlockKey}, false},
+        {{kUnlockKey, kOther, kUnlockKey}, false},
+        {{kOther, kUnlockKey, kUnlockKey}, true},
+        {{kUnlockKey, kUnlockKey, kLockKey}, false},
+        {{kUnlockKey, kUnlockKey, kDeviceSelect, kUnlockKey}, true},  // open: the key is just an index then
+        {{kUnlockKey, kUnlockKey, kLockKey, kUnlockKey}, false},
     };
     for (const auto &c : cases) {
         chip::PowerOn(state);
@@ -51,86 +64,85 @@ TEST_F(ChipModelTest, KeySequenceOpensAndLockKeyCloses) {
 }
 
 TEST_F(ChipModelTest, ClosedSpaceIgnoresWritesAndReadsFF) {
-    chip::SetRegister(state, 0, 0x07, 8);
-    chip::SetRegister(state, 8, 0xF1, 0x12);
-    Index(0xF1);
+    chip::SetRegister(state, 0, kDeviceSelect, kWatchdogDevice);
+    chip::SetRegister(state, kWatchdogDevice, kCounterRegister, 0x12);
+    Index(kCounterRegister);
     Data(0x99);
     EXPECT_EQ(0xFF, Data());
-    EXPECT_EQ(0x12, Watchdog(0xF1));
+    EXPECT_EQ(0x12, Watchdog(kCounterRegister));
     EXPECT_EQ(0xFF, chip::ReadPort(state, 0x80)) << "other ports read 0xFF";
     Unlock();
-    EXPECT_EQ(0xFF, chip::ReadPort(state, 0x2E)) << "the index port is write-only";
-    Index(0xF1);
+    EXPECT_EQ(0xFF, chip::ReadPort(state, kIndexPort)) << "the index port is write-only";
+    Index(kCounterRegister);
     EXPECT_EQ(0x12, Data());
 }
 
 TEST_F(ChipModelTest, DeviceRegistersFollowTheSelection) {
+    const uint8_t kOtherDevice = 3, kGlobalRegister = 0x25;
     Unlock();
-    Index(0x07);
-    Data(3);
-    Index(0xF1);
+    SelectDevice(kOtherDevice);
+    Index(kCounterRegister);
     Data(0x33);
-    Index(0x07);
-    Data(8);
-    Index(0xF1);
+    SelectDevice(kWatchdogDevice);
+    Index(kCounterRegister);
     Data(0x88);
-    Index(0x25);  // global registers do not depend on the device
+    Index(kGlobalRegister);  // global registers do not depend on the device
     Data(0x5A);
-    Index(0xAA);
-    EXPECT_EQ(0x33, chip::Register(state, 3, 0xF1));
-    EXPECT_EQ(0x88, chip::Register(state, 8, 0xF1));
-    EXPECT_EQ(0x5A, chip::Register(state, 3, 0x25));
-    EXPECT_EQ(0xFF, chip::Register(state, 200, 0xF1)) << "an unmodelled device reads 0xFF";
+    Index(kLockKey);
+    EXPECT_EQ(0x33, chip::Register(state, kOtherDevice, kCounterRegister));
+    EXPECT_EQ(0x88, chip::Register(state, kWatchdogDevice, kCounterRegister));
+    EXPECT_EQ(0x5A, chip::Register(state, kOtherDevice, kGlobalRegister));
+    EXPECT_EQ(0xFF, chip::Register(state, 200, kCounterRegister)) << "an unmodelled device reads 0xFF";
 }
 
 TEST_F(ChipModelTest, CountsDownOnlyWhileActiveWithACounter) {
-    WriteWatchdog(0xF1, 3);
+    WriteWatchdog(kCounterRegister, 3);
     chip::Elapse(state, 5000);
-    EXPECT_EQ(3, Watchdog(0xF1)) << "inactive device must not count";
+    EXPECT_EQ(3, Watchdog(kCounterRegister)) << "inactive device must not count";
 
-    WriteWatchdog(0x30, 0x01);
+    WriteWatchdog(kActiveRegister, kActiveBit);
     chip::Elapse(state, 999);
-    EXPECT_EQ(3, Watchdog(0xF1));
+    EXPECT_EQ(3, Watchdog(kCounterRegister));
     chip::Elapse(state, 1);
-    EXPECT_EQ(2, Watchdog(0xF1));
+    EXPECT_EQ(2, Watchdog(kCounterRegister));
     chip::Elapse(state, 1500);
-    EXPECT_EQ(1, Watchdog(0xF1));
+    EXPECT_EQ(1, Watchdog(kCounterRegister));
     EXPECT_EQ(0u, state.resets);
     chip::Elapse(state, 500);
-    EXPECT_EQ(0, Watchdog(0xF1));
-    EXPECT_EQ(0x10, Watchdog(0xF2) & 0x10);
+    EXPECT_EQ(0, Watchdog(kCounterRegister));
+    EXPECT_EQ(kTimeoutBit, Watchdog(kStatusRegister) & kTimeoutBit);
     EXPECT_EQ(1u, state.resets);
     chip::Elapse(state, 10000);
     EXPECT_EQ(1u, state.resets) << "a spent counter stays at 0";
 }
 
 TEST_F(ChipModelTest, MinuteUnitAndReloadAndDisable) {
-    WriteWatchdog(0x30, 0x01);
-    WriteWatchdog(0xF0, 0x08);
-    WriteWatchdog(0xF1, 2);
+    WriteWatchdog(kActiveRegister, kActiveBit);
+    WriteWatchdog(kModeRegister, kMinuteBit);
+    WriteWatchdog(kCounterRegister, 2);
     chip::Elapse(state, 59999);
-    EXPECT_EQ(2, Watchdog(0xF1));
+    EXPECT_EQ(2, Watchdog(kCounterRegister));
     chip::Elapse(state, 1);
-    EXPECT_EQ(1, Watchdog(0xF1));
+    EXPECT_EQ(1, Watchdog(kCounterRegister));
     chip::Elapse(state, 59000);
-    WriteWatchdog(0xF1, 2);  // a reload starts the period afresh
+    WriteWatchdog(kCounterRegister, 2);  // a reload starts the period afresh
     chip::Elapse(state, 59000);
-    EXPECT_EQ(2, Watchdog(0xF1));
-    WriteWatchdog(0xF1, 0);  // 0 stops the count
+    EXPECT_EQ(2, Watchdog(kCounterRegister));
+    WriteWatchdog(kCounterRegister, 0);  // 0 stops the count
     chip::Elapse(state, 600000);
-    EXPECT_EQ(0, Watchdog(0xF1));
+    EXPECT_EQ(0, Watchdog(kCounterRegister));
     EXPECT_EQ(0u, state.resets);
 }
 
 TEST_F(ChipModelTest, TriggerForcesTimeOutAndReadsBackZero) {
-    WriteWatchdog(0x30, 0x01);
-    WriteWatchdog(0xF1, 100);
-    WriteWatchdog(0xF2, 0x61);
-    EXPECT_EQ(0x51, Watchdog(0xF2)) << "status set, trigger cleared, other bits kept";
+    WriteWatchdog(kActiveRegister, kActiveBit);
+    WriteWatchdog(kCounterRegister, 100);
+    WriteWatchdog(kStatusRegister, kUnusedBits | kTriggerBit);
+    EXPECT_EQ(kUnusedBits | kTimeoutBit, Watchdog(kStatusRegister)) << "status set, trigger cleared, other bits kept";
     EXPECT_EQ(1u, state.resets);
-    EXPECT_EQ(0, Watchdog(0xF1));
+    EXPECT_EQ(0, Watchdog(kCounterRegister));
 
-    WriteWatchdog(0xF2, 0x41);  // clear the status
-    EXPECT_EQ(0x41, Watchdog(0xF2));
+    WriteWatchdog(kStatusRegister, kUnusedBits);  // clear the status
+    EXPECT_EQ(kUnusedBits, Watchdog(kStatusRegister));
     EXPECT_EQ(1u, state.resets);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CaseFolder.h"
+#include "ChipModel.h"
 #include "SimBoard.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
         ASSERT_NE(nullptr, provider);
         OutEntry out = reinterpret_cast<OutEntry>(reinterpret_cast<void *>(GetProcAddress(provider, "Out32")));
         ASSERT_NE(nullptr, out);
-        out(0x2E, 0x87);
+        out(chip::kIndexPort, chip::kUnlockKey);
         FreeLibrary(provider);
     }
 

@@ -28,24 +28,27 @@ std::ostream &operator<<(std::ostream &os, const ButtonCase &c) { return os << c
 
 const ButtonCase kButtons[] = {
     // The starting selection "Active" writes 1 at once, whatever the chip holds.
-    {"SetActiveAsStarted", 0x30, 0x00, 0, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
-     ModifySequence(0x30, 0x00, 0x01), true, 0x01, IDC_EDIT_ACTIVE, L"Inactive", L"Active"},
-    {"SetInactive", 0x30, 0x81, IDC_COMBO_ACTIVE, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
-     ModifySequence(0x30, 0x81, 0x80), true, 0x80, IDC_EDIT_ACTIVE, L"Active", L"Inactive"},
-    {"SetMinute", 0xF0, 0x40, IDC_COMBO_MODE, 1, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
-     ModifySequence(0xF0, 0x40, 0x48), true, 0x48, IDC_EDIT_MODE, L"Second", L"Minute"},
-    {"SetSecond", 0xF0, 0x0C, IDC_COMBO_MODE, 0, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
-     ModifySequence(0xF0, 0x0C, 0x04), true, 0x04, IDC_EDIT_MODE, L"Minute", L"Second"},
-    {"SetCounterAsStarted", 0xF1, 5, 0, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
-     WriteSequence(0xF1, 3), false, 3, IDC_EDIT_COUNTER, L"5", L"3"},
-    {"SetCounter255", 0xF1, 5, IDC_COMBO_COUNTER, 255, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
-     WriteSequence(0xF1, 255), false, 255, IDC_EDIT_COUNTER, L"5", L"255"},
-    {"SetCounterDisable", 0xF1, 30, IDC_COMBO_COUNTER, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
-     WriteSequence(0xF1, 0), false, 0, IDC_EDIT_COUNTER, L"30", L"0 (Disable)"},
-    {"ClearStatus", 0xF2, 0x10, 0, 0, IDC_BUTTON_CLEAR_STATUS, L"Clear Status Success.",
-     ModifySequence(0xF2, 0x10, 0x00), false, 0x00, IDC_EDIT_STATUS, L"Time-out", L"Running"},
-    {"Trigger", 0xF2, 0x00, 0, 0, IDC_BUTTON_TRIGGER, L"Trigger Success.",
-     ModifySequence(0xF2, 0x00, 0x20), false, 0x10, IDC_EDIT_STATUS, L"Running", L"Time-out"},
+    {"SetActiveAsStarted", kActiveRegister, 0, 0, 0, IDC_BUTTON_SET_ACTIVE, L"Set Active Success.",
+     ModifySequence(kActiveRegister, 0, kActiveBit), true, kActiveBit, IDC_EDIT_ACTIVE, L"Inactive", L"Active"},
+    {"SetInactive", kActiveRegister, kUnusedBits | kActiveBit, IDC_COMBO_ACTIVE, 0, IDC_BUTTON_SET_ACTIVE,
+     L"Set Active Success.", ModifySequence(kActiveRegister, kUnusedBits | kActiveBit, kUnusedBits), true, kUnusedBits,
+     IDC_EDIT_ACTIVE, L"Active", L"Inactive"},
+    {"SetMinute", kModeRegister, kUnusedBits, IDC_COMBO_MODE, 1, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
+     ModifySequence(kModeRegister, kUnusedBits, kUnusedBits | kMinuteBit), true, kUnusedBits | kMinuteBit,
+     IDC_EDIT_MODE, L"Second", L"Minute"},
+    {"SetSecond", kModeRegister, kUnusedBits | kMinuteBit, IDC_COMBO_MODE, 0, IDC_BUTTON_SET_MODE, L"Set Mode Success.",
+     ModifySequence(kModeRegister, kUnusedBits | kMinuteBit, kUnusedBits), true, kUnusedBits, IDC_EDIT_MODE,
+     L"Minute", L"Second"},
+    {"SetCounterAsStarted", kCounterRegister, 5, 0, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
+     WriteSequence(kCounterRegister, 3), false, 3, IDC_EDIT_COUNTER, L"5", L"3"},
+    {"SetCounter255", kCounterRegister, 5, IDC_COMBO_COUNTER, 255, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
+     WriteSequence(kCounterRegister, 255), false, 255, IDC_EDIT_COUNTER, L"5", L"255"},
+    {"SetCounterDisable", kCounterRegister, 30, IDC_COMBO_COUNTER, 0, IDC_BUTTON_SET_COUNTER, L"Set Counter Success.",
+     WriteSequence(kCounterRegister, 0), false, 0, IDC_EDIT_COUNTER, L"30", L"0 (Disable)"},
+    {"ClearStatus", kStatusRegister, kTimeoutBit, 0, 0, IDC_BUTTON_CLEAR_STATUS, L"Clear Status Success.",
+     ModifySequence(kStatusRegister, kTimeoutBit, 0), false, 0, IDC_EDIT_STATUS, L"Time-out", L"Running"},
+    {"Trigger", kStatusRegister, 0, 0, 0, IDC_BUTTON_TRIGGER, L"Trigger Success.",
+     ModifySequence(kStatusRegister, 0, kTriggerBit), false, kTimeoutBit, IDC_EDIT_STATUS, L"Running", L"Time-out"},
 };
 
 class ButtonTest : public UtilityTest, public ::testing::WithParamInterface<ButtonCase> {};
@@ -95,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
 
 TEST_F(UtilityTest, TriggerFiresTheWatchdogOnce) {
     Prepare();
-    SetWatchdog(0x30, 0x01);
-    SetWatchdog(0xF1, 60);
+    SetWatchdog(kActiveRegister, kActiveBit);
+    SetWatchdog(kCounterRegister, 60);
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
@@ -137,9 +140,9 @@ class TypedSelectionTest : public UtilityTest, public ::testing::WithParamInterf
 TEST_P(TypedSelectionTest, SetFailsAndLeavesTheChipAndTheRowAsTheyWere) {
     const TypedCase &c = GetParam();
     Prepare();
-    SetWatchdog(0x30, 0x00);
-    SetWatchdog(0xF0, 0x00);
-    SetWatchdog(0xF1, 40);
+    SetWatchdog(kActiveRegister, 0);
+    SetWatchdog(kModeRegister, 0);
+    SetWatchdog(kCounterRegister, 40);
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
@@ -154,9 +157,9 @@ TEST_P(TypedSelectionTest, SetFailsAndLeavesTheChipAndTheRowAsTheyWere) {
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), c.message);
     EXPECT_EQ(ControlText(dialog, c.field), c.fieldShown);
     for (const Sequence &sequence : SequencesSince(mark)) EXPECT_FALSE(WritesRegister(sequence));
-    EXPECT_EQ(Watchdog(0x30), 0x00);
-    EXPECT_EQ(Watchdog(0xF0), 0x00);
-    EXPECT_EQ(Watchdog(0xF1), 40);
+    EXPECT_EQ(Watchdog(kActiveRegister), 0);
+    EXPECT_EQ(Watchdog(kModeRegister), 0);
+    EXPECT_EQ(Watchdog(kCounterRegister), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(TypedText, TypedSelectionTest, ::testing::ValuesIn(kTyped),

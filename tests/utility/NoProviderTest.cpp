@@ -3,6 +3,7 @@
 // failure message from every button. And no start at all without the library.
 #include "UtilityFixture.h"
 
+using namespace testsupport;
 using namespace utilitytest;
 
 namespace {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramNames, NoProviderTest, ::testing::ValuesIn(kProg
 // releases it, which shows in the board's counters.
 TEST_F(UtilityTest, DriverClosedAtStartNeverPollsEvenAfterALaterSuccess) {
     Prepare();
-    SetWatchdog(0xF1, 9);
+    SetWatchdog(kCounterRegister, 9);
     board->SetDriverOpen(false);
     Start();
 
@@ -107,7 +108,7 @@ TEST_F(UtilityTest, DriverClosedAtStartNeverPollsEvenAfterALaterSuccess) {
     board->SetDriverOpen(true);
     ClickButton(dialog, IDC_BUTTON_SET_COUNTER);  // the library becomes ready on this click
     EXPECT_EQ(ControlText(dialog, IDC_EDIT_MESSAGE), L"Set Counter Success.");
-    EXPECT_EQ(Watchdog(0xF1), 3);
+    EXPECT_EQ(Watchdog(kCounterRegister), 3);
     const size_t mark = TraceMark();
     Sleep(kQuietMs);
     EXPECT_EQ(TraceMark(), mark) << "a later success started polling";

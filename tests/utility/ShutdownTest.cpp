@@ -3,6 +3,7 @@
 // end of the process. Help (F1, command 57670) does nothing.
 #include "UtilityFixture.h"
 
+using namespace testsupport;
 using namespace utilitytest;
 
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseTest, ::testing::ValuesIn(kCloses),
 
 TEST_F(UtilityTest, EnterOnAPushButtonClicksItInsteadOfClosing) {
     Prepare();
-    SetWatchdog(0xF2, 0x10);
+    SetWatchdog(kStatusRegister, kTimeoutBit);
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);

@@ -19,8 +19,8 @@ std::ostream &operator<<(std::ostream &os, const PresetCase &c) { return os << c
 
 // Other bits of the registers set, so only the watchdog's own bit decides.
 const PresetCase kPresets[] = {
-    {"ActiveInSeconds", 0x01, 0xF7, L"Active", L"Second"},
-    {"InactiveInMinutes", 0xFE, 0x08, L"Inactive", L"Minute"},
+    {"ActiveInSeconds", kActiveBit, AllBut(kMinuteBit), L"Active", L"Second"},
+    {"InactiveInMinutes", AllBut(kActiveBit), kMinuteBit, L"Inactive", L"Minute"},
 };
 
 class StartupTest : public UtilityTest, public ::testing::WithParamInterface<PresetCase> {};
@@ -30,10 +30,10 @@ class StartupTest : public UtilityTest, public ::testing::WithParamInterface<Pre
 TEST_P(StartupTest, ShowsActiveAndModeAsReadThenPollsCounterAndStatus) {
     const PresetCase &preset = GetParam();
     Prepare();
-    SetWatchdog(0x30, preset.activeRegister);
-    SetWatchdog(0xF0, preset.modeRegister);
-    SetWatchdog(0xF1, 42);
-    SetWatchdog(0xF2, 0x00);
+    SetWatchdog(kActiveRegister, preset.activeRegister);
+    SetWatchdog(kModeRegister, preset.modeRegister);
+    SetWatchdog(kCounterRegister, 42);
+    SetWatchdog(kStatusRegister, 0);
     Start();
 
     HWND dialog = WaitForPolling();
@@ -47,10 +47,10 @@ TEST_P(StartupTest, ShowsActiveAndModeAsReadThenPollsCounterAndStatus) {
     // Initialisation reads Active, then Mode; each tick then reads counter and status.
     const std::vector<Sequence> sequences = SequencesSince(0);
     ASSERT_GE(sequences.size(), 4u);
-    EXPECT_EQ(sequences[0], ReadSequence(0x30, preset.activeRegister));
-    EXPECT_EQ(sequences[1], ReadSequence(0xF0, preset.modeRegister));
-    EXPECT_EQ(sequences[2], ReadSequence(0xF1, 42));
-    EXPECT_EQ(sequences[3], ReadSequence(0xF2, 0x00));
+    EXPECT_EQ(sequences[0], ReadSequence(kActiveRegister, preset.activeRegister));
+    EXPECT_EQ(sequences[1], ReadSequence(kModeRegister, preset.modeRegister));
+    EXPECT_EQ(sequences[2], ReadSequence(kCounterRegister, 42));
+    EXPECT_EQ(sequences[3], ReadSequence(kStatusRegister, 0));
     for (size_t i = 2; i < sequences.size(); ++i) EXPECT_FALSE(WritesRegister(sequences[i])) << "sequence " << i;
 }
 
@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Presets, StartupTest, ::testing::ValuesIn(kPresets),
 
 TEST_F(UtilityTest, ListsHoldFixedEntriesAndSelectionsWhateverTheChipHolds) {
     Prepare();
-    SetWatchdog(0x30, 0x00);  // inactive, minutes, counter 100: none of the starting selections
-    SetWatchdog(0xF0, 0x08);
-    SetWatchdog(0xF1, 100);
+    SetWatchdog(kActiveRegister, 0);  // inactive, minutes, counter 100: none of the starting selections
+    SetWatchdog(kModeRegister, kMinuteBit);
+    SetWatchdog(kCounterRegister, 100);
     Start();
     HWND dialog = WaitForDialog();
     ASSERT_TRUE(dialog);
@@ -87,9 +87,9 @@ TEST_F(UtilityTest, ListsHoldFixedEntriesAndSelectionsWhateverTheChipHolds) {
 
 TEST_F(UtilityTest, CounterFollowsTheChipCountingDownAndStatusShowsTheTimeOut) {
     Prepare();
-    SetWatchdog(0x30, 0x01);  // active, seconds, 30 counts
-    SetWatchdog(0xF0, 0x00);
-    SetWatchdog(0xF1, 30);
+    SetWatchdog(kActiveRegister, kActiveBit);  // active, seconds, 30 counts
+    SetWatchdog(kModeRegister, 0);
+    SetWatchdog(kCounterRegister, 30);
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);
@@ -108,8 +108,8 @@ TEST_F(UtilityTest, CounterFollowsTheChipCountingDownAndStatusShowsTheTimeOut) {
 
 TEST_F(UtilityTest, TypedCounterAndStatusAreOverwrittenTypedActiveAndModeStay) {
     Prepare();
-    SetWatchdog(0x30, 0x01);
-    SetWatchdog(0xF1, 20);
+    SetWatchdog(kActiveRegister, kActiveBit);
+    SetWatchdog(kCounterRegister, 20);
     Start();
     HWND dialog = WaitForPolling();
     ASSERT_TRUE(dialog);

@@ -1,21 +1,20 @@
 #include "UtilityFixture.h"
 
+using namespace testsupport;
 using namespace utilitytest;
 
 void UtilityTest::Prepare(const Setup &caseSetup) {
     setup = caseSetup;
-    folder.reset(new testsupport::CaseFolder(L"utility-" + testsupport::CurrentTestFolderName()));
-    if (!CopyFileW((testsupport::BinFolder() + L"Tarrow_WDT_Utility.exe").c_str(),
-                   folder->File(setup.programName).c_str(), FALSE))
+    PrepareBoard(L"utility-");
+    if (HasFatalFailure()) return;
+    if (!CopyFileW((BinFolder() + L"Tarrow_WDT_Utility.exe").c_str(), folder->File(setup.programName).c_str(), FALSE))
         FAIL() << "cannot copy the utility";
     if (setup.library) folder->CopyLibrary();
     if (setup.provider) folder->CopyProvider();
-    board = folder->FreshBoard();
-    ASSERT_TRUE(board);
 }
 
 void UtilityTest::Start() {
-    program.reset(new testsupport::ChildProcess(L"\"" + folder->File(setup.programName) + L"\"", folder->Path()));
+    program.reset(new ChildProcess(L"\"" + folder->File(setup.programName) + L"\"", folder->Path()));
     ASSERT_TRUE(program->Started());
 }
 
@@ -37,9 +36,9 @@ HWND UtilityTest::WaitForPolling() {
 HWND UtilityTest::StartCountingDown(uint8_t counter) {
     Prepare();
     if (HasFatalFailure()) return nullptr;
-    SetWatchdog(0x30, 0x01);
-    SetWatchdog(0xF0, 0x00);
-    SetWatchdog(0xF1, counter);
+    SetWatchdog(kActiveRegister, kActiveBit);
+    SetWatchdog(kModeRegister, 0);  // seconds
+    SetWatchdog(kCounterRegister, counter);
     Start();
     if (HasFatalFailure()) return nullptr;
     HWND dialog = WaitForPolling();
@@ -54,6 +53,5 @@ void UtilityTest::TearDown() {
     // A case that failed half-way leaves the program running: end it before
     // its folder goes.
     program.reset();
-    board.reset();
-    folder.reset();
+    BoardCase::TearDown();
 }

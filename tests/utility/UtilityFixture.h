@@ -9,14 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "CaseFolder.h"
+#include "BoardCase.h"
 #include "ChildProcess.h"
 #include "PortTrace.h"
 #include "RemoteDialog.h"
-#include "SimBoard.h"
 #include "resource.h"  // the utility's control and command identifiers
-
-const uint8_t kWatchdogDevice = 8;
 
 // What a case's folder holds.
 struct UtilitySetup {
@@ -25,14 +22,11 @@ struct UtilitySetup {
     std::wstring programName = L"Tarrow_WDT_Utility.exe";
 };
 
-class UtilityTest : public ::testing::Test {
+class UtilityTest : public testsupport::BoardCase {
 protected:
     typedef UtilitySetup Setup;
 
     void Prepare(const Setup &setup = Setup());
-    // Presets a watchdog register before the program starts.
-    void SetWatchdog(uint8_t reg, uint8_t value) { board->SetRegister(kWatchdogDevice, reg, value); }
-    uint8_t Watchdog(uint8_t reg) { return board->Register(kWatchdogDevice, reg); }
 
     void Start();
     // The main dialog once initialised (shown), or null.
@@ -53,7 +47,5 @@ protected:
     void TearDown() override;
 
     Setup setup;
-    std::unique_ptr<testsupport::CaseFolder> folder;
-    std::unique_ptr<simboard::Board> board;
     std::unique_ptr<testsupport::ChildProcess> program;
 };
