@@ -36,21 +36,27 @@ int CallLibrary(const Command &command) {
 }  // namespace
 
 int RunStatus(bool json) {
-    LibrarySession session;
-    if (!session.Ready()) return ReportFailure(WDT_ERROR_NOT_READY);
-    WatchdogState state;
-    // Stop at the first failure: with no provider the later reads fail the same way.
-    state.active = Explained(WDT_Get_Active());
-    if (IsFailureResult(state.active)) return ReportFailure(state.active);
-    state.mode = Explained(WDT_Get_Count_Mode());
-    if (IsFailureResult(state.mode)) return ReportFailure(state.mode);
-    state.counter = Explained(WDT_Get_Counter());
-    if (IsFailureResult(state.counter)) return ReportFailure(state.counter);
-    state.status = Explained(WDT_Get_Status());
-    if (IsFailureResult(state.status)) return ReportFailure(state.status);
     KeepAliveOwner keepAlive;
     const KeepAliveOwner *running = ReadKeepAliveOwner(keepAlive) ? &keepAlive : nullptr;
     const unsigned long long now = GetTickCount64();
+    // A board out of reach still leaves the keep-alive to tell about: a
+    // service waiting for it says why.
+    const auto fail = [&](int result) {
+        if (!json && running) WriteOut("Keep-alive : " + KeepAliveStatusText(running, now) + "\n");
+        return ReportFailure(result);
+    };
+    LibrarySession session;
+    if (!session.Ready()) return fail(WDT_ERROR_NOT_READY);
+    WatchdogState state;
+    // Stop at the first failure: with no provider the later reads fail the same way.
+    state.active = Explained(WDT_Get_Active());
+    if (IsFailureResult(state.active)) return fail(state.active);
+    state.mode = Explained(WDT_Get_Count_Mode());
+    if (IsFailureResult(state.mode)) return fail(state.mode);
+    state.counter = Explained(WDT_Get_Counter());
+    if (IsFailureResult(state.counter)) return fail(state.counter);
+    state.status = Explained(WDT_Get_Status());
+    if (IsFailureResult(state.status)) return fail(state.status);
     WriteOut(json ? FormatStatusJson(state, running, now) : FormatStatusLines(state, running, now));
     return kExitSuccess;
 }

@@ -22,11 +22,28 @@ namespace {
 const char *Bool(bool value) { return value ? "true" : "false"; }
 
 // The record is another process's memory: its text may lack the terminator.
-std::string FailingCheck(const KeepAliveOwner &keepAlive) {
-    const char *text = keepAlive.failingCheck;
+template <size_t N>
+std::string RecordText(const char (&field)[N]) {
     size_t length = 0;
-    while (length < sizeof keepAlive.failingCheck && text[length]) ++length;
-    return length ? std::string(text, length) : std::string("a check");
+    while (length < N && field[length]) ++length;
+    return std::string(field, length);
+}
+
+std::string FailingCheck(const KeepAliveOwner &keepAlive) {
+    const std::string text = RecordText(keepAlive.failingCheck);
+    return text.empty() ? std::string("a check") : text;
+}
+
+std::string JsonString(const std::string &text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') json += std::string("\\") + c;
+        else if (byte < 0x20) json += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 0xF];
+        else json += c;
+    }
+    return json + "\"";
 }
 
 // Milliseconds since the record last showed a sign of life: its last round, or its start.
@@ -42,6 +59,8 @@ bool Responding(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
 std::string HealthText(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
     if (!Responding(keepAlive, nowTick))
         return "not responding for " + std::to_string(SilentMs(keepAlive, nowTick) / 1000) + " s";
+    const std::string waiting = RecordText(keepAlive.waitingFor);
+    if (!waiting.empty()) return "waiting for the board: " + waiting;
     if (!keepAlive.lastRoundTick) return "checks not run yet";
     return keepAlive.healthy ? std::string("checks passing") : "failing: " + FailingCheck(keepAlive);
 }
@@ -72,7 +91,10 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         Bool(keepAlive->service) + ",\"timeout\":" + std::to_string(keepAlive->timeoutSeconds) +
                         ",\"interval\":" + std::to_string(keepAlive->intervalSeconds) + ",\"healthy\":" +
                         (keepAlive->lastRoundTick ? Bool(keepAlive->healthy) : "null") + ",\"responding\":" +
-                        Bool(Responding(*keepAlive, nowTick)) + "}";
+                        Bool(Responding(*keepAlive, nowTick)) + ",\"waiting\":" +
+                        (RecordText(keepAlive->waitingFor).empty() ? std::string("null")
+                                                                   : JsonString(RecordText(keepAlive->waitingFor))) +
+                        "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
            std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + "}\n";

@@ -36,7 +36,8 @@ std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *
                               unsigned long long nowTick);
 // One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
 // "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
-// "responding":true|false}; healthy is null before the first round.
+// "responding":true|false,"waiting":null|"why the board is not armed yet"}; healthy is null
+// before the first round.
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
                              unsigned long long nowTick);
 

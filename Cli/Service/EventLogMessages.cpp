@@ -16,6 +16,10 @@ EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
     case KeepAliveEvent::PlanChanged: return {MSG_KEEPALIVE_PLAN_CHANGED, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::Stopped: return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
     case KeepAliveEvent::StopFailed: return {MSG_KEEPALIVE_STOP_FAILED, EVENTLOG_ERROR_TYPE};
+    case KeepAliveEvent::WaitingForBoard: return {MSG_KEEPALIVE_WAITING, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::StartFailed: return ServiceFailureEntry();
+    case KeepAliveEvent::LogUnavailable: return {MSG_KEEPALIVE_LOG_UNAVAILABLE, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::NamesHeld: return {MSG_KEEPALIVE_NAMES_HELD, EVENTLOG_WARNING_TYPE};
     }
     return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
 }

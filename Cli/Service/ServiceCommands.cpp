@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include "KeepAlive/Run/KeepAliveInstance.h"
-#include "Service/AdministratorRights.h"
+#include "System/AdministratorRights.h"
 #include "Service/EventSourceRegistration.h"
 #include "Service/ServiceCommandLine.h"
 #include "Service/ServiceIdentity.h"
@@ -20,6 +22,8 @@ namespace {
 
 const DWORD kStartWaitMs = 30000;
 const DWORD kPollMs = 100;
+// A running service arms at once, or says within its first try why it cannot.
+const DWORD kArmedWaitMs = 5000;
 
 std::wstring ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -77,6 +81,21 @@ DWORD Configure(SC_HANDLE service) {
 int Fail(const char *command, const std::string &what, DWORD error) {
     WriteError(error == ERROR_ACCESS_DENIED ? NeedsAdministratorText(command) : ServiceCallFailedText(what, error));
     return kExitFailure;
+}
+
+// Why the running service has not armed the board, once it has tried: empty
+// when it armed it (or says nothing within a few seconds).
+std::string WaitingFor(DWORD processId) {
+    const ULONGLONG end = GetTickCount64() + kArmedWaitMs;
+    for (;;) {
+        KeepAliveOwner owner = {};
+        if (ReadKeepAliveOwner(owner) && owner.processId == processId) {
+            if (owner.startTick) return std::string();
+            if (owner.waitingFor[0]) return std::string(owner.waitingFor, strnlen(owner.waitingFor, sizeof owner.waitingFor));
+        }
+        if (GetTickCount64() >= end) return std::string();
+        Sleep(kPollMs);
+    }
 }
 
 // The keep-alive's exit status as the stopped service reported it.
@@ -145,6 +164,8 @@ int RunServiceInstall(const std::vector<std::string> &options) {
         return ExitCodeOf(status);
     }
     WriteOut(ServiceInstalledLine(replaced));
+    const std::string waiting = WaitingFor(status.dwProcessId);
+    if (!waiting.empty()) WriteOut(ServiceWaitingLine(waiting));
     return kExitSuccess;
 }
 

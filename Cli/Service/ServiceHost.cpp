@@ -59,7 +59,7 @@ void WINAPI ServiceMain(DWORD, LPWSTR *) {
     KeepAliveHost host;
     host.service = true;
     host.extraSink = &eventLog;
-    host.onArmed = [] { ReportState(SERVICE_RUNNING); };
+    host.onRunning = [] { ReportState(SERVICE_RUNNING); };
     g_exitCode = RunKeepAlive(*g_plan, host);
     ReportState(SERVICE_STOPPED, g_exitCode);
 }

@@ -35,6 +35,10 @@ std::string ServiceInstalledLine(bool replaced) {
     return Service() + (replaced ? " has the new options and was restarted\n" : " installed and started\n");
 }
 
+std::string ServiceWaitingLine(const std::string &why) {
+    return Service() + " runs but waits for the board: " + why + "; it arms the watchdog as soon as it can\n";
+}
+
 std::string ServiceRemovedLine() { return Service() + " stopped and removed\n"; }
 
 std::string ServiceNotInstalledText() { return Service() + " is not installed"; }

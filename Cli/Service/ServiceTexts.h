@@ -13,6 +13,8 @@ std::string NotFullPathText(const std::string &option, const std::string &path);
 // A check command whose program is not named by a full path.
 std::string NotFullProgramPathText(const std::string &command);
 std::string ServiceInstalledLine(bool replaced);
+// Running, but the board could not be armed yet: `why`.
+std::string ServiceWaitingLine(const std::string &why);
 std::string ServiceRemovedLine();
 std::string ServiceNotInstalledText();
 // A service-manager call failed: `what` says what was being done.

@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "KeepAlive/Checks/PlanChecks.h"
+#include "KeepAlive/Core/EventQueue.h"
 #include "KeepAlive/Run/SystemClock.h"
 #include "Narrow.h"
 
@@ -129,6 +130,34 @@ bool BenchCheckRounds(const std::wstring &folder, int runs) {
            TimeRounds("round: free memory", memory, runs * 10) &&
            TimeRounds("round: command \"cmd.exe /c exit 0\"", command, runs) &&
            TimeRounds("round: process + file + memory (goal < 2 ms)", together, runs * 10);
+}
+
+namespace {
+
+// A writer that takes its time, as a console or a log on a share might.
+class SlowWriter : public cli::KeepAliveEventSink {
+public:
+    void Report(cli::KeepAliveEvent, const std::string &) override { Sleep(20); }
+};
+
+}  // namespace
+
+void BenchEventQueue(int runs) {
+    printf("\nWhat saying an event costs a round: a line handed to the queue, whose writer takes 20 ms per line.\n");
+    std::vector<double> samples;
+    {
+        cli::EventQueue queue(std::make_shared<SlowWriter>());
+        for (int i = 0; i < runs * 10; ++i) {
+            const double start = NowMs();
+            queue.Report(cli::KeepAliveEvent::CheckFailing,
+                         "check failing: process hmi.exe not running; feeding stopped, the board resets in 86 s");
+            samples.push_back(NowMs() - start);
+        }
+        queue.Drain(60000);
+    }
+    std::sort(samples.begin(), samples.end());
+    printf("%-44s median %7.3f ms   min %7.3f ms   max %7.3f ms   (%zu lines)\n", "event queue: one line handed over",
+           samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
 }
 
 bool BenchKeepAliveHour(const std::wstring &folder, const wchar_t *cli, double minutes, unsigned intervalSeconds) {

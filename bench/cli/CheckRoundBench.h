@@ -7,6 +7,8 @@
 // Times rounds of each check kind alone, then a process, a file and the
 // memory check together; `runs` rounds each. False when a check fails.
 bool BenchCheckRounds(const std::wstring &folder, int runs);
+// What handing an event line to the queue costs a round, with a slow writer behind it.
+void BenchEventQueue(int runs);
 
 // Runs a keep-alive with a process, a file and the memory check for
 // `minutes`, refreshing every `intervalSeconds`, and prints its processor

@@ -108,6 +108,7 @@ int main(int argc, char **argv) {
     Print("keepalive stop: start to keep-alive ended", stopped);
 
     if (!BenchCheckRounds(folder.Path(), runs)) return 1;
+    BenchEventQueue(runs);
     if (!BenchKeepAliveHour(folder.Path(), kCli, minutes, static_cast<unsigned>(interval))) return 1;
     return 0;
 }

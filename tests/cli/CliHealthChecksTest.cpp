@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "CliCase.h"
 #include "Narrow.h"
@@ -92,6 +94,7 @@ protected:
 // differ (a missing file after a stale one, a hang after an exit code).
 struct CheckScenario {
     const char *name;
+    unsigned timeout;  // T: a round with a command at its time-out must still feed within it
     std::wstring options;
     std::function<void()> pass, fail, failAgain;
     std::string failure, failureAgain;  // in the "check failing" lines
@@ -99,36 +102,37 @@ struct CheckScenario {
 
 // For each check: fed while healthy; not fed while failing; a failure
 // shorter than T goes unnoticed and feeding resumes when the check passes
-// again; a failure that outlasts T resets the board. T is 3 s on the board.
+// again; a failure that outlasts T resets the board. T is 3 s on the board,
+// 4 s with a check command of 1 s.
 TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets) {
     std::unique_ptr<ChildProcess> application;
     const std::wstring heartbeat = folder->File(L"alive");
-    const auto touch = [&](LONGLONG secondsAgo) {
-        WriteFile(L"alive", "x");
-        HANDLE file = CreateFileW(heartbeat.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        FILETIME now;
-        GetSystemTimeAsFileTime(&now);
-        ULARGE_INTEGER when;
-        when.LowPart = now.dwLowDateTime;
-        when.HighPart = now.dwHighDateTime;
-        when.QuadPart -= static_cast<ULONGLONG>(secondsAgo) * 10000000ull;
-        FILETIME written = {when.LowPart, when.HighPart};
-        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-        CloseHandle(file);
+    // The application: it rewrites its heartbeat every 200 ms while it is healthy.
+    std::atomic<bool> beating(false), ending(false);
+    std::thread heart([&] {
+        for (unsigned beat = 0; !ending; ++beat, Sleep(200))
+            if (beating) WriteFile(L"alive", std::to_string(beat));
+    });
+    const auto beat = [&](bool on) {
+        beating = on;
+        if (on) WaitFor([&] { return GetFileAttributesW(heartbeat.c_str()) != INVALID_FILE_ATTRIBUTES; }, "a heartbeat");
     };
     const std::wstring childFile = folder->File(L"control.txt.child");
 
     const CheckScenario scenarios[] = {
-        {"process", L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
+        {"process", 3, L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
          [&] { application.reset(new ChildProcess(CommandLine(folder->File(kHelper), L"sleep"), folder->Path())); },
          [&] { application->Kill(); }, [&] { application->Kill(); }, "process CLI_CHECK_HELPER.EXE not running",
          "process CLI_CHECK_HELPER.EXE not running"},
-        {"heartbeat", L"--heartbeat-file \"" + heartbeat + L"\" --heartbeat-age 60", [&] { touch(0); },
-         [&] { touch(120); }, [&] { DeleteFileW(heartbeat.c_str()); },
-         "heartbeat " + Narrow(heartbeat) + " is 12", "heartbeat " + Narrow(heartbeat) + " is missing"},
-        {"command", L"--check-command \"cli_check_helper.exe check control.txt\" --check-timeout 1",
+        // Stale once it stops changing for the age, on the tool's own clock.
+        {"heartbeat", 3, L"--heartbeat-file \"" + heartbeat + L"\" --heartbeat-age 1", [&] { beat(true); },
+         [&] { beat(false); }, [&] {
+             beat(false);
+             Sleep(400);  // a beat under way when it stopped would write the file again
+             DeleteFileW(heartbeat.c_str());
+         },
+         "heartbeat " + Narrow(heartbeat) + " is ", "heartbeat " + Narrow(heartbeat) + " is missing"},
+        {"command", 4, L"--check-command \"cli_check_helper.exe check control.txt\" --check-timeout 1",
          [&] { WriteFile(L"control.txt", "0"); }, [&] { WriteFile(L"control.txt", "1"); },
          [&] { WriteFile(L"control.txt", "hang"); },
          "command \"cli_check_helper.exe check control.txt\" exited with 1",
@@ -140,7 +144,8 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
         board->Reset();
         board->SetManualClock(true);
         s.pass();
-        std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 3 --interval 1 " + s.options);
+        std::unique_ptr<ChildProcess> keepAlive =
+            StartKeepAlive(L"--timeout " + std::to_wstring(s.timeout) + L" --interval 1 " + s.options);
         const uint32_t pid = keepAlive->Id();
 
         // Healthy: every round feeds, so time on the board never runs out.
@@ -153,6 +158,8 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
         s.fail();
         WaitForErrCount(*keepAlive, kFailing + s.failure, 1);
         EXPECT_NE(std::string::npos, keepAlive->Err().find("feeding stopped, the board resets in")) << keepAlive->Err();
+        if (std::string(s.name) == "heartbeat")
+            EXPECT_NE(std::string::npos, keepAlive->Err().find(" s old, largest age 1 s")) << keepAlive->Err();
         ExpectNoFeeding(pid);
         board->Advance(2000);
         EXPECT_EQ(0u, Resets());
@@ -169,7 +176,7 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
         s.failAgain();
         WaitForErrCount(*keepAlive, kFailing + s.failureAgain, 1);
         ExpectNoFeeding(pid);
-        board->Advance(2999);
+        board->Advance(s.timeout * 1000 - 1);
         EXPECT_EQ(0u, Resets());
         board->Advance(1);
         EXPECT_EQ(1u, Resets());
@@ -180,6 +187,9 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
         ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
         EXPECT_EQ(0u, keepAlive->ExitCode()) << keepAlive->Err();
     }
+
+    ending = true;
+    heart.join();
 
     // Each hung command was ended at the time-out with the child it started.
     std::ifstream in(Narrow(childFile));
@@ -237,7 +247,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
         << status.out;
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
                                                                ",\"service\":false,\"timeout\":3,\"interval\":1,"
-                                                               "\"healthy\":false}}\n"));
+                                                               "\"healthy\":false,\"responding\":true,\"waiting\":null}}\n"));
 
     board->Advance(2999);
     EXPECT_EQ(0u, Resets());
@@ -336,6 +346,10 @@ TEST_F(CliHealthChecks, AFailedRefreshIsRetriedAfterOneSecond) {
     EXPECT_LT(GetTickCount64() - released, 6000u) << "retried only with the next round";
     EXPECT_EQ(1u, Count(keepAlive->Err(), "refresh failed: ")) << keepAlive->Err();
     EXPECT_NE(std::string::npos, keepAlive->Err().find("trying again every 1 s")) << keepAlive->Err();
+    // A busy bus is named as such, not as a missing driver; and the recovery is said once.
+    EXPECT_NE(std::string::npos, keepAlive->Err().find("refresh failed: the ISA bus stayed busy")) << keepAlive->Err();
+    EXPECT_EQ(std::string::npos, keepAlive->Err().find("inpoutx64.dll")) << keepAlive->Err();
+    WaitFor([&] { return Count(keepAlive->Out(), "refresh works again") == 1; }, "refresh works again");
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
 }
 

@@ -421,3 +421,171 @@ TEST_F(CliService, RunFromAConsoleSaysItIsForTheServiceManager) {
 
 }  // namespace
 }  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// At boot the driver may open late, another program may hold the bus, and
+// the log's folder may not be there yet: the service runs, waits for the
+// board, says so once, and arms as soon as it can, instead of giving up.
+TEST_F(CliService, WaitsForABusyBusAndMakesAMissingLogFolder) {
+    const std::wstring log = folder->File(L"not yet\\made\\keep alive.log");
+    HANDLE bus = CreateMutexW(nullptr, FALSE, L"Global\\Access_ISABUS.HTP.Method");
+    ASSERT_TRUE(bus);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(bus, kWaitMs));
+
+    const Finished install = Cli(L"service install --timeout 3 --log \"" + log + L"\"");
+    EXPECT_EQ(0u, install.exitCode) << install.err;
+    EXPECT_NE(std::string::npos, install.out.find("runs but waits for the board: the ISA bus stayed busy")) << install.out;
+    const ServiceState state = WaitForService(SERVICE_RUNNING);
+    ASSERT_EQ(static_cast<DWORD>(SERVICE_RUNNING), state.status.dwCurrentState);
+    const DWORD pid = state.status.dwProcessId;
+    const Finished status = Cli(L"status");
+    EXPECT_EQ(3u, status.exitCode) << "the board is out of reach for status too";
+    EXPECT_NE(std::string::npos, status.out.find("Keep-alive : service, process " + std::to_string(pid) +
+                                                  ", timeout 3 s, interval 1 s, waiting for the board: the ISA bus"))
+        << status.out << status.err;
+    EXPECT_TRUE(CounterWrites(pid).empty());
+
+    ReleaseMutex(bus);
+    CloseHandle(bus);
+    EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 1), 2u) << "armed and fed once the bus is free";
+    const auto logText = [&] {
+        HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        std::string text(65536, '\0');
+        DWORD read = 0;
+        if (file != INVALID_HANDLE_VALUE) {
+            ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+            CloseHandle(file);
+        }
+        text.resize(read);
+        return text;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return logText().find("keep-alive service started") != std::string::npos; }, kWaitMs))
+        << logText();
+    const std::string text = logText();
+    EXPECT_NE(std::string::npos, text.find("waiting for the board: the ISA bus stayed busy")) << text;
+    EXPECT_EQ(text.find("waiting for the board"), text.rfind("waiting for the board")) << "said once";
+    EXPECT_NE(std::string::npos, Cli(L"status").out.find("checks passing"));
+}
+
+}  // namespace
+}  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// A process of this user with the Administrators group for deny only, left
+// running: a program without administrator rights.
+class Unelevated {
+public:
+    Unelevated(const std::wstring &commandLine, const std::wstring &folder) {
+        HANDLE token = nullptr, restricted = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return;
+        SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+        PSID administrators = nullptr;
+        AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                 0, &administrators);
+        SID_AND_ATTRIBUTES disabled = {administrators, 0};
+        const BOOL made = CreateRestrictedToken(token, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted);
+        FreeSid(administrators);
+        CloseHandle(token);
+        if (!made) return;
+        STARTUPINFOW startup = {sizeof(startup)};
+        std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+        writable.push_back(L'\0');
+        CreateProcessAsUserW(restricted, nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             folder.c_str(), &startup, &m_process);
+        CloseHandle(restricted);
+    }
+    ~Unelevated() {
+        if (!m_process.hProcess) return;
+        TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, kWaitMs);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    bool Started() const { return m_process.hProcess != nullptr; }
+    DWORD Wait() {
+        DWORD code = STILL_ACTIVE;
+        WaitForSingleObject(m_process.hProcess, kWaitMs);
+        GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION m_process = {};
+};
+
+class CliNamedObjects : public CliService {
+protected:
+    void SetUp() override {
+        CliService::SetUp();
+        folder->CopyFromBin(L"name_squatter.exe");
+    }
+    // A program without rights makes the first `sets` sets of names and holds them.
+    std::unique_ptr<Unelevated> Squat(int sets) {
+        const std::wstring ready = folder->File(L"squatter.ready");
+        std::unique_ptr<Unelevated> squatter(new Unelevated(
+            L"\"" + folder->File(L"name_squatter.exe") + L"\" " + std::to_wstring(sets) + L" \"" + ready + L"\" \"" +
+                folder->File(L"squatter.signal") + L"\"",
+            folder->Path()));
+        EXPECT_TRUE(squatter->Started());
+        EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesW(ready.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs))
+            << "the squatter did not make the names";
+        return squatter;
+    }
+    // The squatter signals every stop event it made.
+    void SignalFromSquatter() {
+        const std::wstring signal = folder->File(L"squatter.signal");
+        HANDLE file = CreateFileW(signal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+        WaitUntil([&] { return GetFileAttributesW(signal.c_str()) == INVALID_FILE_ATTRIBUTES; }, kWaitMs);
+    }
+};
+
+// Names made first by a program without rights neither keep a keep-alive
+// from starting nor let that program stop it; and without rights,
+// `keepalive stop` changes nothing and says why.
+TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeepAlive) {
+    std::unique_ptr<Unelevated> squatter = Squat(1);
+    std::unique_ptr<ChildProcess> keepAlive = StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit");
+    ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
+    const uint32_t pid = keepAlive->Id();
+    EXPECT_NE(std::string::npos, Cli(L"status").out.find("Keep-alive : console, process " + std::to_string(pid)))
+        << "status finds the real keep-alive, not the squatter's record";
+
+    SignalFromSquatter();
+    const size_t fed = CounterWrites(pid).size();
+    EXPECT_GT(WaitForMore([&] { return CounterWrites(pid).size(); }, fed + 1), fed + 1) << "still feeding";
+    EXPECT_TRUE(keepAlive->Running());
+
+    DWORD exitCode = 0;
+    const std::string refused = RunWithoutAdministrators(L"\"" + Program() + L"\" keepalive stop", folder->Path(), exitCode);
+    EXPECT_EQ(1u, exitCode) << refused;
+    EXPECT_NE(std::string::npos, refused.find("not allowed to stop the running keep-alive")) << refused;
+    EXPECT_TRUE(keepAlive->Running());
+
+    const Finished stop = Cli(L"keepalive stop");
+    EXPECT_EQ(0u, stop.exitCode) << stop.err;
+    ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+    EXPECT_EQ(0, Watchdog(kCounterRegister)) << "a clean stop with --disable-on-exit";
+}
+
+// With every set of names held, a console keep-alive says who holds them;
+// the service runs and feeds all the same.
+TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
+    std::unique_ptr<Unelevated> squatter = Squat(8);
+    const Finished console = Cli(L"keepalive --timeout 5 --interval 1");
+    EXPECT_EQ(1u, console.exitCode) << "exit 5 is for a real keep-alive";
+    EXPECT_NE(std::string::npos, console.err.find("a program without administrator rights holds the keep-alive's names"))
+        << console.err;
+
+    const DWORD pid = Install(L"--timeout 3 --log \"" + LogPath() + L"\"");
+    EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 2), 3u) << "the service feeds";
+    EXPECT_TRUE(WaitForLog("the service feeds the watchdog without them")) << Log();
+}
+
+}  // namespace
+}  // namespace clitest

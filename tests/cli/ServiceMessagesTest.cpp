@@ -78,6 +78,12 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
         {EventLogEntryFor(KeepAliveEvent::StopFailed), EVENTLOG_ERROR_TYPE,
          L"The watchdog keep-alive stopped, but could not leave the watchdog as planned: LINE"},
         {cli::ServiceFailureEntry(), EVENTLOG_ERROR_TYPE, L"The watchdog keep-alive service could not run: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::WaitingForBoard), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive is waiting for the board and has not armed the watchdog yet: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::LogUnavailable), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive cannot write its log file: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::NamesHeld), EVENTLOG_WARNING_TYPE,
+         L"Another program holds the watchdog keep-alive's names: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
@@ -100,6 +106,8 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
         while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
         EXPECT_EQ(std::wstring(c.text), message);
     }
+    // A start that failed is the service failing to run.
+    EXPECT_EQ(cli::ServiceFailureEntry().messageId, EventLogEntryFor(KeepAliveEvent::StartFailed).messageId);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "two events share an event ID";
     FreeLibrary(program);

@@ -88,12 +88,12 @@ TEST(StatusReport, JsonLine) {
               cli::FormatStatusJson({1, 0, 255, 1}, nullptr, kNow));
     const cli::KeepAliveOwner service = Owner(42, true, false, "heartbeat x is missing");
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
-              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true}}\n",
+              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
-                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true}}"));
+                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null}}"));
 }
 
 struct FreshnessCase {
@@ -123,6 +123,19 @@ TEST(StatusReport, HealthIsUnknownBeforeTheFirstRoundAndStaleWhenRoundsStop) {
         EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &owner, kNow).find(c.json))
             << cli::FormatStatusJson({1, 0, 9, 0}, &owner, kNow);
     }
+}
+
+// The service is running but has not armed the board yet: say why, not "healthy".
+TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
+    cli::KeepAliveOwner owner = Owner(4, true, true, "");
+    owner.startTick = owner.lastRoundTick = 0;
+    cli::SetRecordText(owner.waitingFor, "the ISA bus stayed \"busy\"");
+    EXPECT_EQ("service, process 4, timeout 300 s, interval 100 s, waiting for the board: the ISA bus stayed \"busy\"",
+              cli::KeepAliveStatusText(&owner, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
+                                     .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
+                                           "\\\"busy\\\"\"}}"))
+        << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
 TEST(ResultMessages, ExitStatusForEachFailure) {

@@ -21,9 +21,7 @@ struct EventQueue::Shared {
     bool closing = false;  // no more events come: write what is left, then end
 };
 
-namespace {
-
-void WriteAll(const std::shared_ptr<EventQueue::Shared> &shared) {
+void EventQueue::WriteAll(const std::shared_ptr<Shared> &shared) {
     std::unique_lock<std::mutex> guard(shared->lock);
     for (;;) {
         shared->changed.wait(guard, [&] { return shared->closing || !shared->pending.empty(); });
@@ -38,8 +36,6 @@ void WriteAll(const std::shared_ptr<EventQueue::Shared> &shared) {
         shared->changed.notify_all();
     }
 }
-
-}  // namespace
 
 EventQueue::EventQueue(std::shared_ptr<KeepAliveEventSink> writer) : m_shared(std::make_shared<Shared>()) {
     m_shared->writer = std::move(writer);

@@ -31,6 +31,8 @@ public:
 
 private:
     struct Shared;
+    static void WriteAll(const std::shared_ptr<Shared> &shared);
+
     std::shared_ptr<Shared> m_shared;
 };
 

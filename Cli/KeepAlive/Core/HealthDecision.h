@@ -54,6 +54,9 @@ unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sin
 // responding: two intervals plus every check command at its time-out.
 unsigned long StaleAfterSeconds(const KeepAlivePlan &plan);
 
+// How often a service whose board cannot be armed yet tries again.
+const unsigned long long kArmRetryMs = 1000;
+
 // How long the last write on the way out is tried again on a busy bus.
 const unsigned long long kFinalWriteRetryMs = 10000;
 

@@ -2,6 +2,7 @@
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "Tarrow_WDT.h"
+#include "Texts/ResultMessages.h"
 
 namespace cli {
 
@@ -29,9 +30,23 @@ int KeepAliveCore::Arm() {
     m_self.startTick = m_start;
     m_self.lastRoundTick = 0;
     m_self.staleAfterSeconds = StaleAfterSeconds(m_plan);
+    SetRecordText(m_self.waitingFor, "");
     m_seams.owner.Update(m_self);
     m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
     return WDT_SUCCESS;
+}
+
+bool KeepAliveCore::ArmWhenReady() {
+    int result = Arm();
+    if (result == WDT_SUCCESS) return true;
+    m_seams.events.Report(KeepAliveEvent::WaitingForBoard, WaitingForBoardLine(result));
+    SetRecordText(m_self.waitingFor, FailureMessage(result));
+    m_seams.owner.Update(m_self);
+    while (result != WDT_SUCCESS) {
+        if (!m_seams.clock.WaitUntil(m_seams.clock.NowMs() + kArmRetryMs)) return false;
+        result = Arm();
+    }
+    return true;
 }
 
 void KeepAliveCore::Run() {

@@ -32,6 +32,10 @@ public:
     // the grace for a check that fails from the start) and says so. The
     // library's result; nothing is said on failure.
     int Arm();
+    // The same, but a board that is not ready (the provider or its driver
+    // missing, the bus busy) is tried again every second until it is, which
+    // is said once and shown in the record; false when a stop came first.
+    bool ArmWhenReady();
     // Rounds every interval, or 1 s after a failed refresh, until a stop.
     void Run();
     // One round: false when a stop ended a check.

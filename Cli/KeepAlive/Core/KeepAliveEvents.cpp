@@ -7,7 +7,11 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::CheckFailing:
     case KeepAliveEvent::RefreshFailed:
     case KeepAliveEvent::PlanChanged:
-    case KeepAliveEvent::StopFailed: return true;
+    case KeepAliveEvent::StopFailed:
+    case KeepAliveEvent::WaitingForBoard:
+    case KeepAliveEvent::StartFailed:
+    case KeepAliveEvent::LogUnavailable:
+    case KeepAliveEvent::NamesHeld: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:

@@ -14,7 +14,11 @@ enum class KeepAliveEvent {
     RefreshWorks,  // after a failed one
     PlanChanged,
     Stopped,
-    StopFailed,  // stopped, but the board could not be left as planned
+    StopFailed,        // stopped, but the board could not be left as planned
+    WaitingForBoard,   // the board cannot be armed yet: the service tries every second
+    StartFailed,       // the run ends before it could arm the board
+    LogUnavailable,    // the service goes on without its --log file
+    NamesHeld,         // the service goes on without its named objects
 };
 
 class KeepAliveEventSink {

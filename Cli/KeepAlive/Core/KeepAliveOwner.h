@@ -19,17 +19,20 @@ struct KeepAliveOwner {
     unsigned long long startTick;      // when it armed the board
     unsigned long long lastRoundTick;  // when its last round ended; 0 before the first
     unsigned long staleAfterSeconds;   // no round for longer than this: it is not responding
+    char waitingFor[120];  // why the board could not be armed yet; empty once armed
     // The last write on the way out, for whoever asked for the stop.
     bool left;       // made: `leftResult` says how it went
     int leftResult;  // WDT_SUCCESS, or the library's failure
 };
 
 // Cut to fit, always terminated.
-inline void SetFailingCheck(KeepAliveOwner &owner, const std::string &text) {
-    const size_t length = text.size() < sizeof owner.failingCheck ? text.size() : sizeof owner.failingCheck - 1;
-    memcpy(owner.failingCheck, text.data(), length);
-    owner.failingCheck[length] = '\0';
+template <size_t N>
+inline void SetRecordText(char (&field)[N], const std::string &text) {
+    const size_t length = text.size() < N ? text.size() : N - 1;
+    memcpy(field, text.data(), length);
+    field[length] = '\0';
 }
+inline void SetFailingCheck(KeepAliveOwner &owner, const std::string &text) { SetRecordText(owner.failingCheck, text); }
 
 // Where the keep-alive keeps its record for others to read.
 class OwnerRecord {

@@ -58,6 +58,10 @@ std::string KeepAliveStoppedLine(const KeepAlivePlan &plan) {
            SecondsText(plan.effectiveSeconds) + " unless something refreshes it";
 }
 
+std::string KeepAliveStoppedUnarmedLine() {
+    return "keep-alive stopped before the board could be armed: the watchdog was left as it was";
+}
+
 std::string KeepAliveShutdownLine(const KeepAlivePlan &plan) {
     if (!plan.shutdownCounter) return "keep-alive stopped for shutdown: counter 0 written, the watchdog is disabled";
     return "keep-alive stopped for shutdown: counter " + Count(plan.shutdownUnit, plan.shutdownCounter) +
@@ -69,6 +73,11 @@ std::string RefreshFailedText(int result) { return "refresh failed: " + FailureM
 
 std::string RefreshFailedLine(int result) {
     return RefreshFailedText(result) + "; trying again every " + SecondsUpText(kRefreshRetryMs);
+}
+
+std::string WaitingForBoardLine(int result) {
+    return "waiting for the board: " + FailureMessage(result) + "; trying to arm the watchdog every " +
+           SecondsUpText(kArmRetryMs) + ", it is not armed meanwhile";
 }
 
 std::string RefreshWorksLine() { return "refresh works again: the watchdog is fed"; }
@@ -125,6 +134,15 @@ std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long wai
 std::string KeepAliveNotLeftText(const KeepAliveOwner &owner, int result) {
     return ProcessName(owner) + " stopped, but could not write the counter on the way out: " + FailureMessage(result) +
            "; the watchdog goes on counting";
+}
+
+std::string NamesHeldByOthersText(bool service) {
+    const std::string held = "a program without administrator rights holds the keep-alive's names "
+                             "(Tarrow_WDT_Cli.KeepAlive and those numbered after it)";
+    if (service)
+        return held + "; the service feeds the watchdog without them: stop it through the service manager, and "
+                      "find that program";
+    return held + "; this keep-alive does not start: find that program, or run the keep-alive as a service";
 }
 
 std::string NoKeepAliveText() { return "no keep-alive is running"; }

@@ -14,11 +14,15 @@ namespace cli {
 
 std::string KeepAliveStartedLine(const KeepAlivePlan &plan, unsigned long processId, bool service = false);
 std::string KeepAliveStoppedLine(const KeepAlivePlan &plan);
+// A stop while the service still waited for the board: nothing to leave.
+std::string KeepAliveStoppedUnarmedLine();
 // A stop for the system's shutdown: --shutdown-timeout decides, not --disable-on-exit.
 std::string KeepAliveShutdownLine(const KeepAlivePlan &plan);
 std::string RefreshFailedText(int result);
 std::string RefreshFailedLine(int result);  // with the retry
 std::string RefreshWorksLine();
+// The board could not be armed (`result`): tried again every second.
+std::string WaitingForBoardLine(int result);
 
 // `failure` from HealthCheckTexts. During the grace the board is fed anyway.
 std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned long long boardLeftMs,
@@ -42,5 +46,8 @@ std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long wai
 // It ended, but its last write failed with `result`: the board goes on counting.
 std::string KeepAliveNotLeftText(const KeepAliveOwner &owner, int result);
 std::string NoKeepAliveText();
+// Programs without administrator rights made every set of the keep-alive's
+// names first: the service runs without them, a console keep-alive does not run.
+std::string NamesHeldByOthersText(bool service);
 
 }  // namespace cli

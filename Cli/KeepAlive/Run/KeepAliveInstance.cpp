@@ -18,8 +18,53 @@ const wchar_t kLocal[] = L"Local\\";
 const wchar_t kMutexName[] = L"Tarrow_WDT_Cli.KeepAlive";
 const wchar_t kStopEventName[] = L"Tarrow_WDT_Cli.KeepAlive.Stop";
 const wchar_t kOwnerName[] = L"Tarrow_WDT_Cli.KeepAlive.Owner";
+const wchar_t *const kPrefixes[] = {kGlobal, kLocal};
 
-std::wstring Name(const wchar_t *prefix, const wchar_t *name) { return std::wstring(prefix) + name; }
+// Sets of names: the plain ones, then ".1", ".2", ... for when a program
+// without rights holds the earlier ones.
+const unsigned kNameSets = 8;
+
+std::wstring Name(const wchar_t *prefix, const wchar_t *name, unsigned set) {
+    return std::wstring(prefix) + name + (set ? L"." + std::to_wstring(set) : std::wstring());
+}
+
+// A record that administrators made, of a process that still runs.
+bool ReadTrustedRecord(const wchar_t *prefix, unsigned set, KeepAliveOwner &owner) {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, Name(prefix, kOwnerName, set).c_str());
+    if (!mapping) return false;
+    bool found = false;
+    if (MadeByAdministrators(mapping)) {
+        const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(KeepAliveOwner));
+        if (view) {
+            memcpy(&owner, view, sizeof owner);
+            UnmapViewOfFile(view);
+            found = owner.processId != 0;
+        }
+    }
+    CloseHandle(mapping);
+    return found;
+}
+
+// Where the running keep-alive's objects are: false when none runs.
+bool FindRunning(const wchar_t *&prefix, unsigned &set, KeepAliveOwner &owner) {
+    for (const wchar_t *candidate : kPrefixes)
+        for (unsigned n = 0; n < kNameSets; ++n)
+            if (ReadTrustedRecord(candidate, n, owner)) {
+                prefix = candidate;
+                set = n;
+                return true;
+            }
+    owner = KeepAliveOwner();
+    return false;
+}
+
+// Made just now by this call, not opened: false (and closed) otherwise.
+bool MadeHere(HANDLE &object) {
+    if (object && GetLastError() != ERROR_ALREADY_EXISTS) return true;
+    if (object) CloseHandle(object);
+    object = nullptr;
+    return false;
+}
 
 }  // namespace
 
@@ -43,46 +88,47 @@ KeepAliveInstance::~KeepAliveInstance() {
 
 ClaimResult KeepAliveInstance::Claim(const KeepAliveOwner &self, KeepAliveOwner &running) {
     running = KeepAliveOwner();
-    NamedObjectSecurity security;
-
     const wchar_t *prefix = kGlobal;
-    m_mutex = CreateMutexW(security.Attributes(), FALSE, Name(prefix, kMutexName).c_str());
-    if (!m_mutex && GetLastError() != ERROR_ACCESS_DENIED) {
-        prefix = kLocal;
-        m_mutex = CreateMutexW(security.Attributes(), FALSE, Name(prefix, kMutexName).c_str());
-    }
-    if (!m_mutex) {
-        // Denied: the mutex exists and belongs to a keep-alive of another account.
-        if (GetLastError() != ERROR_ACCESS_DENIED) return ClaimResult::Failed;
-        ReadKeepAliveOwner(running);
-        return ClaimResult::AlreadyRunning;
-    }
+    unsigned set = 0;
+    if (FindRunning(prefix, set, running)) return ClaimResult::AlreadyRunning;
 
-    // Abandoned means the last keep-alive died without stopping: the machine is free.
-    const DWORD wait = WaitForSingleObject(m_mutex, 0);
-    if (wait == WAIT_TIMEOUT) {
-        ReadKeepAliveOwner(running);
-        return ClaimResult::AlreadyRunning;
+    NamedObjectSecurity control(NamedObjectSecurity::Control), record(NamedObjectSecurity::Record);
+    for (const wchar_t *candidate : kPrefixes) {
+        for (unsigned n = 0; n < kNameSets; ++n) {
+            // Only a mutex made here is ours: one that exists belongs to a
+            // keep-alive that is still starting, or to a program without rights.
+            m_mutex = CreateMutexW(control.Attributes(), TRUE, Name(candidate, kMutexName, n).c_str());
+            const DWORD made = GetLastError();
+            if (!m_mutex && made != ERROR_ACCESS_DENIED) break;  // no such namespace here: try the next
+            if (!MadeHere(m_mutex)) continue;
+            m_owned = true;
+            m_stopEvent = CreateEventW(control.Attributes(), TRUE, FALSE, Name(candidate, kStopEventName, n).c_str());
+            const bool eventMade = MadeHere(m_stopEvent);
+            // A global record needs a privilege that plain accounts lack: then a local one.
+            m_ownerMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, record.Attributes(), PAGE_READWRITE, 0,
+                                                sizeof(KeepAliveOwner), Name(kGlobal, kOwnerName, n).c_str());
+            if (!m_ownerMapping && GetLastError() != ERROR_ACCESS_DENIED)
+                m_ownerMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, record.Attributes(), PAGE_READWRITE, 0,
+                                                    sizeof(KeepAliveOwner), Name(kLocal, kOwnerName, n).c_str());
+            if (eventMade && MadeHere(m_ownerMapping)) {
+                m_ownerView = MapViewOfFile(m_ownerMapping, FILE_MAP_WRITE, 0, 0, sizeof(KeepAliveOwner));
+                if (m_ownerView) memcpy(m_ownerView, &self, sizeof self);
+                return ClaimResult::Claimed;
+            }
+            // Another program made this set's event or record first: not ours to use.
+            if (m_ownerMapping) CloseHandle(m_ownerMapping);
+            m_ownerMapping = nullptr;
+            if (m_stopEvent) CloseHandle(m_stopEvent);
+            m_stopEvent = nullptr;
+            ReleaseMutex(m_mutex);
+            CloseHandle(m_mutex);
+            m_mutex = nullptr;
+            m_owned = false;
+        }
     }
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return ClaimResult::Failed;
-    m_owned = true;
-
-    m_stopEvent = CreateEventW(security.Attributes(), TRUE, FALSE, Name(prefix, kStopEventName).c_str());
-    if (!m_stopEvent) return ClaimResult::Failed;
-    ResetEvent(m_stopEvent);  // a request left for an earlier keep-alive is not meant for this one
-
-    // The record only improves messages: without it everything still works.
-    // A global mapping needs a privilege that plain accounts lack.
-    m_ownerMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0,
-                                        sizeof(KeepAliveOwner), Name(kGlobal, kOwnerName).c_str());
-    if (!m_ownerMapping)
-        m_ownerMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE,
-                                            0, sizeof(KeepAliveOwner), Name(kLocal, kOwnerName).c_str());
-    if (m_ownerMapping) {
-        m_ownerView = MapViewOfFile(m_ownerMapping, FILE_MAP_WRITE, 0, 0, sizeof(KeepAliveOwner));
-        if (m_ownerView) memcpy(m_ownerView, &self, sizeof self);
-    }
-    return ClaimResult::Claimed;
+    // One that is just starting may have made its record meanwhile.
+    if (FindRunning(prefix, set, running)) return ClaimResult::AlreadyRunning;
+    return ClaimResult::HeldByOthers;
 }
 
 void KeepAliveInstance::Update(const KeepAliveOwner &self) {
@@ -90,17 +136,9 @@ void KeepAliveInstance::Update(const KeepAliveOwner &self) {
 }
 
 bool ReadKeepAliveOwner(KeepAliveOwner &owner) {
-    owner = KeepAliveOwner();
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kGlobal, kOwnerName).c_str());
-    if (!mapping) mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kLocal, kOwnerName).c_str());
-    if (!mapping) return false;
-    const void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(KeepAliveOwner));
-    if (view) {
-        memcpy(&owner, view, sizeof owner);
-        UnmapViewOfFile(view);
-    }
-    CloseHandle(mapping);
-    return owner.processId != 0;
+    const wchar_t *prefix = kGlobal;
+    unsigned set = 0;
+    return FindRunning(prefix, set, owner);
 }
 
 namespace {
@@ -109,8 +147,9 @@ namespace {
 // say how its last write went.
 class HeldRecord {
 public:
-    HeldRecord() : m_mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kGlobal, kOwnerName).c_str())), m_view(nullptr) {
-        if (!m_mapping) m_mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kLocal, kOwnerName).c_str());
+    HeldRecord(const wchar_t *prefix, unsigned set)
+        : m_mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, Name(prefix, kOwnerName, set).c_str())), m_view(nullptr) {
+        if (!m_mapping) m_mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, Name(kLocal, kOwnerName, set).c_str());
         if (m_mapping) m_view = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, sizeof(KeepAliveOwner));
     }
     ~HeldRecord() {
@@ -133,19 +172,29 @@ private:
 }  // namespace
 
 StopResult StopKeepAlive(unsigned long waitMilliseconds, KeepAliveOwner &owner) {
-    const HeldRecord record;
     const wchar_t *prefix = kGlobal;
-    HANDLE stopEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, Name(prefix, kStopEventName).c_str());
-    bool denied = !stopEvent && GetLastError() == ERROR_ACCESS_DENIED;
-    if (!stopEvent) {
-        prefix = kLocal;
-        stopEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, Name(prefix, kStopEventName).c_str());
-        denied = denied || (!stopEvent && GetLastError() == ERROR_ACCESS_DENIED);
-    }
-    ReadKeepAliveOwner(owner);
-    if (!stopEvent) return denied ? StopResult::AccessDenied : StopResult::NotRunning;
+    unsigned set = 0;
+    if (!FindRunning(prefix, set, owner)) return StopResult::NotRunning;
+    const HeldRecord record(prefix, set);
 
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, Name(prefix, kMutexName).c_str());
+    // The record may be local where the mutex and event are global.
+    HANDLE stopEvent = nullptr;
+    bool denied = false;
+    for (const wchar_t *candidate : kPrefixes) {
+        stopEvent = OpenEventW(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, Name(candidate, kStopEventName, set).c_str());
+        denied = denied || (!stopEvent && GetLastError() == ERROR_ACCESS_DENIED);
+        if (stopEvent) {
+            prefix = candidate;
+            break;
+        }
+    }
+    if (!stopEvent) return denied ? StopResult::AccessDenied : StopResult::NotRunning;
+    // Only the keep-alive's own event: one a program without rights made is not.
+    if (!MadeByAdministrators(stopEvent)) {
+        CloseHandle(stopEvent);
+        return StopResult::NotRunning;
+    }
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, Name(prefix, kMutexName, set).c_str());
     SetEvent(stopEvent);
     CloseHandle(stopEvent);
     if (!mutex) return StopResult::Requested;

@@ -2,13 +2,23 @@
 // event that asks it to stop, and a small shared record saying who it is.
 // Global names first, so that sessions and services see each other; Local
 // names when the global namespace is not available.
+//
+// A program without administrator rights may make these names first, to
+// stop or block a keep-alive later. So a keep-alive uses only objects it
+// made itself, under the first of a few numbered sets of names that is free,
+// and others trust only objects that administrators own and alone may change.
 #pragma once
 
 #include "KeepAlive/Core/KeepAliveOwner.h"
 
 namespace cli {
 
-enum class ClaimResult { Claimed, AlreadyRunning, Failed };
+enum class ClaimResult {
+    Claimed,
+    AlreadyRunning,  // a keep-alive made by administrators runs
+    HeldByOthers,    // every set of names is held by programs without administrator rights
+    Failed,
+};
 enum class StopResult {
     NotRunning,
     Stopped,
@@ -27,7 +37,7 @@ public:
 
     // On AlreadyRunning, `running` describes the other keep-alive as far as known.
     ClaimResult Claim(const KeepAliveOwner &self, KeepAliveOwner &running);
-    void *StopEvent() const { return m_stopEvent; }  // manual-reset; valid once claimed
+    void *StopEvent() const { return m_stopEvent; }  // manual-reset; valid once claimed, else null
     // Replaces the shared record, so that `status` sees the current health.
     void Update(const KeepAliveOwner &self) override;
 
@@ -39,7 +49,7 @@ private:
     bool m_owned;
 };
 
-// The running keep-alive's record; false when there is none to read.
+// The running keep-alive's record, as its administrators made it; false when there is none.
 bool ReadKeepAliveOwner(KeepAliveOwner &owner);
 
 // How long whoever stops a keep-alive waits for it to end: its last write,

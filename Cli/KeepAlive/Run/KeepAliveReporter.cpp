@@ -81,8 +81,9 @@ void KeepAliveReporter::Report(KeepAliveEvent event, const std::string &line) {
         const LogTime time = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
         written = Append(LogLine(time, line) + "\r\n");
     }
-    // A log that cannot be written loses nothing: the line goes to the console.
-    if (!written) {
+    // A log that cannot be written loses nothing: the line goes to the
+    // console. So does a start that failed, which the one who started it must see.
+    if (!written || event == KeepAliveEvent::StartFailed) {
         if (IsTrouble(event)) WriteError(line);
         else WriteOut(line + "\n");
     }

@@ -17,6 +17,8 @@ public:
     // Whether the log can be written: its folder is made when missing. False
     // with `error` when it cannot be.
     bool Open(std::string &error);
+    // Goes on without the log file: its lines go where they would without --log.
+    void DropLog() { m_logFile.clear(); }
     // The log is opened for each line, so that one renamed or deleted
     // meanwhile gets a new file. On the console, trouble goes to standard error.
     void Report(KeepAliveEvent event, const std::string &line) override;

@@ -40,43 +40,68 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     const auto reporter = std::make_shared<KeepAliveReporter>(plan.logFile, plan.logMaxBytes, host.extraSink);
     std::string error;
     if (!reporter->Open(error)) {
-        WriteError(error);
-        return kExitFailure;
+        if (!host.service) {
+            WriteError(error);
+            return kExitFailure;
+        }
+        // The service goes on without it: the board matters more than its log.
+        reporter->DropLog();
+        reporter->Report(KeepAliveEvent::LogUnavailable, error + "; events go to the event log only");
     }
+    // Everything from here on may be said while the console or a log blocks.
+    EventQueue events(reporter);
 
     KeepAliveOwner running;
     switch (instance.Claim(self, running)) {
     case ClaimResult::AlreadyRunning:
-        WriteError(AnotherKeepAliveText(running));
+        events.Report(KeepAliveEvent::StartFailed, AnotherKeepAliveText(running));
         return kExitKeepAliveRunning;
+    case ClaimResult::HeldByOthers:
+        // The service feeds all the same: the service manager stops it.
+        if (host.service) {
+            events.Report(KeepAliveEvent::NamesHeld, NamesHeldByOthersText(true));
+            break;
+        }
+        events.Report(KeepAliveEvent::StartFailed, NamesHeldByOthersText(false));
+        return kExitFailure;
     case ClaimResult::Failed:
-        WriteError("cannot create the keep-alive's named objects (error " + std::to_string(GetLastError()) + ")");
+        events.Report(KeepAliveEvent::StartFailed,
+                      "cannot create the keep-alive's named objects (error " + std::to_string(GetLastError()) + ")");
         return kExitFailure;
     case ClaimResult::Claimed:
         break;
     }
     ListenToConsole(instance.StopEvent(), FinishedEvent());
 
-    LibrarySession session;
-    if (!session.Ready()) {
-        WriteError(FailureMessage(WDT_ERROR_NOT_READY));
+    LibrarySession session;  // the service waits for it below: each operation tries again
+    if (!session.Ready() && !host.service) {
+        events.Report(KeepAliveEvent::StartFailed, FailureMessage(WDT_ERROR_NOT_READY));
         return ExitCodeForFailure(WDT_ERROR_NOT_READY);
     }
-    void *const stops[] = {instance.StopEvent(), StopRequestEvent()};
-    const StopSignal stop = {stops, 2};
+    void *const stops[] = {StopRequestEvent(), instance.StopEvent()};
+    const StopSignal stop = {stops, instance.StopEvent() ? 2ul : 1ul};
     SystemClock clock(stop);
     HealthChecker checks;
     AddPlanChecks(plan, stop, clock, checks);
     LibraryBoard board;
-    EventQueue events(reporter);
     KeepAliveCore core(plan, {board, clock, checks, events, instance}, self);
 
-    const int armed = core.Arm();
-    if (armed != WDT_SUCCESS) {
-        WriteError(FailureMessage(armed));
-        return ExitCodeForFailure(armed);
+    if (host.service) {
+        // Running, and taking stops, while it waits for a driver that opens
+        // late at boot or a bus another program holds.
+        if (host.onRunning) host.onRunning();
+        if (!core.ArmWhenReady()) {
+            events.Report(KeepAliveEvent::Stopped, KeepAliveStoppedUnarmedLine());
+            return kExitSuccess;
+        }
+    } else {
+        const int armed = core.Arm();
+        if (armed != WDT_SUCCESS) {
+            events.Report(KeepAliveEvent::StartFailed, FailureMessage(armed));
+            return ExitCodeForFailure(armed);
+        }
+        if (host.onRunning) host.onRunning();
     }
-    if (host.onArmed) host.onArmed();
     core.Run();
     const int left = core.Leave(ShutdownRequested());
     return left == WDT_SUCCESS ? kExitSuccess : ExitCodeForFailure(left);

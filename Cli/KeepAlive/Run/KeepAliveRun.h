@@ -14,8 +14,10 @@ struct KeepAliveHost {
     bool service = false;
     // Where events go besides the console or --log: the service's event log.
     KeepAliveEventSink *extraSink = nullptr;
-    // Called once the watchdog is armed, before the first round: the service reports itself running.
-    std::function<void()> onArmed;
+    // Called once the run takes stops, before the first round: the service
+    // reports itself running. A console run is armed by then; the service
+    // may still be waiting for the board.
+    std::function<void()> onRunning;
 };
 
 // The process's exit status.

@@ -2,43 +2,36 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <sddl.h>
 
-#include <string>
-#include <vector>
+#include "System/AdministratorRights.h"
 
 namespace cli {
 
 namespace {
 
-// String form of the account that runs this process, empty on failure.
-std::wstring CurrentUserSid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::wstring();
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size ? size : 1);
-    std::wstring result;
-    if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-        const TOKEN_USER *user = reinterpret_cast<const TOKEN_USER *>(buffer.data());
-        LPWSTR text = nullptr;
-        if (ConvertSidToStringSidW(user->User.Sid, &text)) {
-            result = text;
-            LocalFree(text);
-        }
-    }
-    CloseHandle(token);
-    return result;
+// Owned by the Administrators group when this process may say so (an
+// elevated administrator or SYSTEM), which is what others check.
+const wchar_t *Descriptor(NamedObjectSecurity::Kind kind, bool administrators) {
+    if (kind == NamedObjectSecurity::Record)
+        return administrators ? L"O:BAD:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)" : L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)";
+    return administrators ? L"O:BAD:(A;;GA;;;SY)(A;;GA;;;BA)" : L"D:(A;;GA;;;SY)(A;;GA;;;BA)";
 }
+
+bool IsAdministratorsOrSystem(PSID sid) {
+    return sid && (IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid));
+}
+
+// Rights that only read or wait: anything beyond them changes the object.
+const ACCESS_MASK kReadOnly = READ_CONTROL | SYNCHRONIZE | GENERIC_READ | FILE_MAP_READ |
+                              MUTANT_QUERY_STATE;  // the same bit as an event's query state
 
 }  // namespace
 
-NamedObjectSecurity::NamedObjectSecurity() : m_descriptor(nullptr), m_attributes(nullptr) {
-    std::wstring sddl = L"D:(A;;GA;;;SY)(A;;GA;;;BA)";
-    const std::wstring user = CurrentUserSid();
-    if (!user.empty()) sddl += L"(A;;GA;;;" + user + L")";
+NamedObjectSecurity::NamedObjectSecurity(Kind kind) : m_descriptor(nullptr), m_attributes(nullptr) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(Descriptor(kind, RunsAsAdministrator()), SDDL_REVISION_1,
                                                               &descriptor, nullptr))
         return;
     m_descriptor = descriptor;
@@ -54,5 +47,29 @@ NamedObjectSecurity::~NamedObjectSecurity() {
 }
 
 _SECURITY_ATTRIBUTES *NamedObjectSecurity::Attributes() { return m_attributes; }
+
+bool MadeByAdministrators(void *object) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                        nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool trusted = IsAdministratorsOrSystem(owner) && dacl != nullptr;  // a null DACL lets everyone in
+    for (DWORD i = 0; trusted && i < dacl->AceCount; ++i) {
+        void *entry = nullptr;
+        if (!GetAce(dacl, i, &entry)) {
+            trusted = false;
+            break;
+        }
+        const ACE_HEADER *header = static_cast<const ACE_HEADER *>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        const ACCESS_ALLOWED_ACE *allowed = static_cast<const ACCESS_ALLOWED_ACE *>(entry);
+        if (!IsAdministratorsOrSystem(const_cast<DWORD *>(&allowed->SidStart)) && (allowed->Mask & ~kReadOnly) != 0)
+            trusted = false;
+    }
+    LocalFree(descriptor);
+    return trusted;
+}
 
 }  // namespace cli

@@ -1,7 +1,7 @@
-// Access to the keep-alive's named objects: SYSTEM, administrators and the
-// account that started it. Anyone else could otherwise stop the keep-alive,
-// and the board would reset; and a keep-alive running as SYSTEM would get a
-// default that lets even administrators only wait on its objects, not stop it.
+// Access to the keep-alive's named objects. Only SYSTEM and administrators
+// may stop, wait on or write them; everyone may read the record, so that
+// `status` works without rights. And what tells an object of a real
+// keep-alive from one that another program made first under the same name.
 #pragma once
 
 struct _SECURITY_ATTRIBUTES;
@@ -10,7 +10,11 @@ namespace cli {
 
 class NamedObjectSecurity {
 public:
-    NamedObjectSecurity();
+    enum Kind {
+        Control,  // the mutex and the stop event
+        Record,   // the shared record: readable by everyone
+    };
+    explicit NamedObjectSecurity(Kind kind);
     ~NamedObjectSecurity();
     NamedObjectSecurity(const NamedObjectSecurity &) = delete;
     NamedObjectSecurity &operator=(const NamedObjectSecurity &) = delete;
@@ -22,5 +26,10 @@ private:
     void *m_descriptor;
     _SECURITY_ATTRIBUTES *m_attributes;
 };
+
+// True when only SYSTEM and administrators own and may change the object:
+// what a keep-alive running with administrator rights made. An object that
+// another program made first fails, however it is named.
+bool MadeByAdministrators(void *object);
 
 }  // namespace cli

@@ -349,6 +349,42 @@ TEST(KeepAliveLeave, WritesWhatTheOptionsSayAndSaysWhenItCannot) {
     }
 }
 
+// The service waits for a driver that opens late at boot or a bus that is
+// busy: it says so once, shows it in its record, and arms when it can.
+TEST(KeepAliveRound, TheServiceWaitsForTheBoardAndArmsWhenItCan) {
+    struct Case {
+        int busyCalls;       // arming reads the unit first: one call per try until the bus is free
+        unsigned long long stopAtMs;
+        bool armed;
+        unsigned long long armedAtMs;
+    } cases[] = {
+        {0, ~0ull, true, 0},
+        {3, ~0ull, true, 3000},     // tried at 0, 1 s, 2 s; armed at 3 s
+        {100, 5500, false, 0},      // stopped while it waited: nothing written
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.busyCalls);
+        Rig rig("--timeout 10 --interval 2");
+        rig.start = rig.clock.NowMs();
+        if (c.stopAtMs != ~0ull) rig.clock.StopAt(rig.start + c.stopAtMs);
+        rig.board.BusyFor(c.busyCalls);
+        EXPECT_EQ(c.armed, rig.Core().ArmWhenReady());
+        if (c.armed) {
+            EXPECT_EQ(std::vector<unsigned long long>{c.armedAtMs}, rig.WriteTimes());
+            EXPECT_EQ(std::string(), rig.owner.last.waitingFor) << "armed: no longer waiting";
+        } else {
+            EXPECT_TRUE(rig.board.Writes().empty());
+            EXPECT_NE(std::string::npos, std::string(rig.owner.last.waitingFor).find("not available"));
+        }
+        std::vector<KeepAliveEvent> said;
+        if (c.busyCalls) said.push_back(KeepAliveEvent::WaitingForBoard);
+        if (c.armed) said.push_back(KeepAliveEvent::Started);
+        EXPECT_EQ(said, rig.events.Events()) << "the wait said once";
+        if (c.busyCalls)
+            EXPECT_NE(std::string::npos, rig.LineOf(KeepAliveEvent::WaitingForBoard).find("trying to arm the watchdog every 1 s"));
+    }
+}
+
 TEST(KeepAliveRound, AFailedArmingSaysNothingAndLeavesTheBoardAlone) {
     Rig rig("--timeout 10");
     rig.board.BusyFor(1);

@@ -1,4 +1,4 @@
-#include "Service/AdministratorRights.h"
+#include "System/AdministratorRights.h"
 
 #include <windows.h>
 
