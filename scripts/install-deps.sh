@@ -10,6 +10,8 @@ packages=(
     wine64 xvfb xauth x11-utils imagemagick     # running and looking at the programs
     python3 python3-pefile icoutils llvm        # reading back and packaging the binaries
     clang libclang-rt-14-dev                    # native sanitizer and fuzzer build
+    wixl msitools                               # building and reading the MSI
+    mono-mcs mono-utils                         # compiling and inspecting the C# binding
     zip unzip
 )
 

@@ -5,7 +5,8 @@ fresh Wine prefix of its own, and checks what Windows would show.
   plain      a bad KEEPALIVE fails the install and leaves nothing; without
              KEEPALIVE the files, the Start menu shortcut and the uninstall
              registration are there and no service; msiexec /x removes all.
-  keepalive  with KEEPALIVE and the simulated provider beside the program:
+  keepalive  with KEEPALIVE but no provider the install fails and leaves
+             nothing; with the simulated provider beside the program:
              the service is registered as `service install` registers it,
              RUNNING and feeding the board; an upgrade one version higher
              leaves one product and the service running the new file with
@@ -265,6 +266,11 @@ class Test:
         self.expect_nothing_installed("after msiexec /x")
 
     def keepalive(self):
+        # Without a provider the keep-alive cannot start: the install fails.
+        status, _ = self.install("no-provider", self.args.msi, f"KEEPALIVE={KEEPALIVE}")
+        self.expect(status != MSI_SUCCESS, f"without a provider the install fails (status {status})")
+        self.expect_nothing_installed("after the install without a provider")
+
         # The board's provider goes where the vendor's would, with the note
         # that tells a service (which does not get our environment) the board.
         folder = self.prefix.unix_path(INSTALL_DIR)
