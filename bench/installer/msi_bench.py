@@ -49,7 +49,7 @@ def main():
     print(f"{os.path.basename(msi)}: {size} bytes ({size / 1024:.0f} KiB)")
     started = time.monotonic()
     with WinePrefix(os.path.join(work, "prefix")) as prefix:
-        print(f"fresh Wine prefix: {time.monotonic() - started:.1f} s (not part of the figures)")
+        print(f"fresh Wine prefix: {time.monotonic() - started:.1f} s (not counted in the figures)")
         log = os.path.join(work, "msiexec.log")
         package = WinePrefix.windows_path(msi)
         # The service needs a board: the simulated provider where the

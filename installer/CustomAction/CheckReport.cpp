@@ -6,7 +6,7 @@ namespace {
 
 const char kCheck[] = "Tarrow_WDT_Cli service check";
 
-// The tool writes one line; line ends and blanks around it are not part of it.
+// The tool writes one line; the line ends and blanks around it do not belong to it.
 std::string Trimmed(const std::string &text) {
     const char blanks[] = " \t\r\n";
     const size_t first = text.find_first_not_of(blanks);

@@ -117,16 +117,16 @@ def long_name(default_dir):
 
 def folder_path(directories, key):
     """A directory as names from the root; standard folders by [Id]."""
-    parts = []
+    names = []
     while key and key != "TARGETDIR":
         row = directories[key]
         name = long_name(row["DefaultDir"])
         if name != ".":
-            parts.append(name)
+            names.append(name)
         elif key.endswith("Folder"):
-            parts.append(f"[{key}]")
+            names.append(f"[{key}]")
         key = row["Directory_Parent"]
-    return tuple(reversed(parts))
+    return tuple(reversed(names))
 
 
 # ---- the checks; each returns a list of problems ----------------------------------
