@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the benchmark programs (when needed) and runs each under Wine,
-# printing their figures.
+# then the script benchmarks (the MSI's install and uninstall times, in a
+# Wine prefix of their own), printing their figures.
 #
 #   scripts/bench.sh [BUILD_DIR]    default: build/x64, configured when new
 #
@@ -17,6 +18,11 @@ benchmarks=(
     "utility utility_bench"
     "cli cli_bench"
 )
+# Benchmarks that are scripts, given the build folder, as
+# "<folder under bench/> <script> <CMake targets it needs>...".
+script_benchmarks=(
+    "installer msi_bench.py Tarrow_WDT_msi SimBoard_Provider SimBoard_Tool"
+)
 
 listed_folders=" "
 targets=()
@@ -27,13 +33,24 @@ for entry in "${benchmarks[@]}"; do
         targets+=("$target")
     fi
 done
+scripts=()
+needed=()
+for entry in "${script_benchmarks[@]}"; do
+    read -r folder script needs <<<"$entry"
+    listed_folders+="$folder "
+    if [ -f "$root/bench/$folder/$script" ]; then
+        scripts+=("$folder/$script")
+        read -r -a more <<<"$needs"
+        needed+=("${more[@]}")
+    fi
+done
 for dir in "$root"/bench/*/; do
     folder=$(basename "$dir")
-    if [ -f "$dir/CMakeLists.txt" ] && [[ "$listed_folders" != *" $folder "* ]]; then
+    if [[ "$listed_folders" != *" $folder "* ]]; then
         echo "bench.sh: bench/$folder has no line in scripts/bench.sh and is not run" >&2
     fi
 done
-if [ ${#targets[@]} -eq 0 ]; then
+if [ $((${#targets[@]} + ${#scripts[@]})) -eq 0 ]; then
     echo "bench.sh: no benchmark found under bench/" >&2
     exit 1
 fi
@@ -45,9 +62,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" >"$build/bench-configure.log" 2>&1 ||
         { cat "$build/bench-configure.log" >&2; exit 1; }
 fi
-echo "== building ${targets[*]}"
+echo "== building ${targets[*]} ${needed[*]}"
 log="$build/bench-build.log"
-cmake --build "$build" --target "${targets[@]}" -j2 >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build "$build" --target "${targets[@]}" "${needed[@]}" -j2 >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 failed=0
 for target in "${targets[@]}"; do
@@ -55,6 +72,14 @@ for target in "${targets[@]}"; do
     echo "== $target"
     if ! "$build/wine-run.sh" "$build/bin/$target.exe"; then
         echo "bench.sh: $target failed" >&2
+        failed=1
+    fi
+done
+for script in "${scripts[@]}"; do
+    echo
+    echo "== $script"
+    if ! /usr/bin/python3 "$root/bench/$script" --build "$build"; then
+        echo "bench.sh: $script failed" >&2
         failed=1
     fi
 done

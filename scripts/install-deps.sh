@@ -11,6 +11,8 @@ packages=(
     fonts-wine                                  # Marlett and Tahoma, copied into each prefix
     python3 python3-pefile icoutils llvm        # reading back and packaging the binaries
     clang libclang-rt-14-dev                    # native sanitizer and fuzzer build
+    wixl msitools                               # building and reading the MSI
+    mono-mcs mono-utils                         # compiling and inspecting the C# binding
     zip unzip
 )
 
