@@ -169,9 +169,18 @@ ParseResult ParseCommandLine(const std::vector<std::string> &args) {
     Command help;
     help.kind = CommandKind::Help;
     if (!TopicOf(name, help.helpTopic)) return Fail("unknown command " + Quoted(name) + "; " + kCommands);
-    // "<command> ... --help" asks for that command's help, whatever else is there.
-    for (size_t i = 1; i < args.size(); ++i)
-        if (IsHelpFlag(args[i])) return Succeed(help);
+    // "<command> ... --help" asks for that command's help, whatever else is
+    // there; but what an installer or the service manager runs takes none: a
+    // --help among those options would pass the check, then start a service
+    // that only prints help.
+    const bool forMachines = name == "service" && args.size() >= 2 && (args[1] == "check" || args[1] == "run");
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (!IsHelpFlag(args[i])) continue;
+        if (forMachines && i >= 2)
+            return Fail(Quoted(args[i]) + " is not a keep-alive option; service " + args[1] +
+                        " takes only those (for help use service --help)");
+        return Succeed(help);
+    }
 
     switch (help.helpTopic) {
     case HelpTopic::Status: return ParseStatus(args);

@@ -163,6 +163,9 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         // The service's options are the keep-alive's; messages name the command typed.
         {"service install --interval 5", "service install needs --timeout", "--timeout T"},
         {"service run --timeout 10 --forever", "\"--forever\" for service run", "--disable-on-exit"},
+        // What installers and the service manager run takes no help among its options.
+        {"service check --timeout 5m --help", "\"--help\" is not a keep-alive option", "service --help"},
+        {"service run -h --timeout 5m", "\"-h\" is not a keep-alive option", "service --help"},
         // check refuses what install would refuse, full paths included.
         {"service check --interval 5", "service check needs --timeout", "--timeout T"},
         {"service check --timeout 10 --log wdt.log", "\"wdt.log\" is not a full path", "C:\\app\\alive"},

@@ -5,8 +5,8 @@ fresh Wine prefix of its own, and checks what Windows would show.
   plain      a bad KEEPALIVE fails the install and leaves nothing; without
              KEEPALIVE the files, the Start menu shortcut and the uninstall
              registration are there and no service; msiexec /x removes all.
-  keepalive  with KEEPALIVE but no provider the install fails and leaves
-             nothing; with the simulated provider beside the program:
+  keepalive  with KEEPALIVE the service runs and waits until the simulated
+             provider is put beside the program; then:
              the service is registered as `service install` registers it,
              RUNNING and feeding the board; an upgrade one version higher
              leaves one product and the service running the new file with
@@ -266,26 +266,23 @@ class Test:
         self.expect_nothing_installed("after msiexec /x")
 
     def keepalive(self):
-        # Without a provider the keep-alive cannot start: the install fails.
-        status, _ = self.install("no-provider", self.args.msi, f"KEEPALIVE={KEEPALIVE}")
-        self.expect(status != MSI_SUCCESS, f"without a provider the install fails (status {status})")
-        self.expect_nothing_installed("after the install without a provider")
-
-        # The board's provider goes where the vendor's would, with the note
-        # that tells a service (which does not get our environment) the board.
+        # The note that tells a service (which does not get our environment)
+        # the board goes beside the program first; the provider, where the
+        # vendor's would go, only after the install: until then the service
+        # runs and waits for the board, as at a boot whose driver opens late.
         folder = self.prefix.unix_path(INSTALL_DIR)
         os.makedirs(folder)
         os.makedirs(self.prefix.unix_path(r"C:\board"))
         beside = [os.path.join(folder, "inpoutx64.dll"), os.path.join(folder, "SimBoard.statepath")]
-        shutil.copy(self.args.provider, beside[0])
         with open(beside[1], "w") as f:
             f.write(BOARD_STATE)
         self.board("clock", "manual")
 
         status, log = self.install("install", self.args.msi, f"KEEPALIVE={KEEPALIVE}")
-        self.require(status == MSI_SUCCESS, f"installs with KEEPALIVE={KEEPALIVE}", log)
-        by_msi = self.expect_service(KEEPALIVE, "after the install")
-        self.expect_feeding("after the install")
+        self.require(status == MSI_SUCCESS, f"installs with KEEPALIVE={KEEPALIVE} before the provider is there", log)
+        by_msi = self.expect_service(KEEPALIVE, "after the install, waiting for the board")
+        shutil.copy(self.args.provider, beside[0])
+        self.expect_feeding("once the provider is there")
         self.expect_runs_installed_file("after the install")
 
         # The tool registers the same service over it: nothing may differ
