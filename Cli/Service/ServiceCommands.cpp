@@ -54,8 +54,9 @@ DWORD WaitWhile(SC_HANDLE service, DWORD pending, DWORD milliseconds, SERVICE_ST
 }
 
 // A clean stop: the keep-alive leaves the board as --disable-on-exit says.
-bool StopAndWait(SC_HANDLE service) {
-    SERVICE_STATUS_PROCESS status = {};
+// `status` is the stopped service's, for the keep-alive's exit status.
+bool StopAndWait(SC_HANDLE service, SERVICE_STATUS_PROCESS &status) {
+    status = SERVICE_STATUS_PROCESS();
     if (WaitWhile(service, SERVICE_START_PENDING, kStartWaitMs, status) != ERROR_SUCCESS) return false;
     if (status.dwCurrentState == SERVICE_STOPPED) return true;
     SERVICE_STATUS ignored = {};
@@ -151,7 +152,8 @@ int RunServiceInstall(const std::vector<std::string> &options) {
     if (configureError != ERROR_SUCCESS) return Fail(command, "configure", configureError);
 
     // The new options take effect only in a new process.
-    if (replaced && !StopAndWait(service)) {
+    SERVICE_STATUS_PROCESS stopped = {};
+    if (replaced && !StopAndWait(service, stopped)) {
         WriteError(ServiceDidNotStopText(kStopWaitMs / 1000));
         return kExitFailure;
     }
@@ -185,8 +187,15 @@ int RunServiceUninstall() {
         WriteError(ServiceNotInstalledText());
         return kExitFailure;
     }
-    if (!StopAndWait(service.Get())) {
+    SERVICE_STATUS_PROCESS stopped = {};
+    if (!StopAndWait(service.Get(), stopped)) {
         WriteError(ServiceDidNotStopText(kStopWaitMs / 1000));
+        return kExitFailure;
+    }
+    // A stop whose last write failed leaves the watchdog counting: the
+    // service stays, and its failure actions start it again to feed it.
+    if (stopped.dwWin32ExitCode != NO_ERROR) {
+        WriteError(ServiceStoppedWithErrorText(static_cast<unsigned long>(ExitCodeOf(stopped))));
         return kExitFailure;
     }
     if (!DeleteService(service.Get())) return Fail(command, "remove", GetLastError());

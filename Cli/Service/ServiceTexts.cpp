@@ -56,6 +56,12 @@ std::string ServiceDidNotStopText(unsigned long seconds) {
     return Service() + " did not stop within " + std::to_string(seconds) + " s; it was left installed";
 }
 
+std::string ServiceStoppedWithErrorText(unsigned long exitCode) {
+    return Service() + " stopped with the keep-alive's status " + std::to_string(exitCode) +
+           ": it may not have written its last counter, and the watchdog may go on counting; it was left installed, "
+           "and the Application event log says why";
+}
+
 std::string ConsoleKeepAliveRunningText(unsigned long processId) {
     return "a console keep-alive (process " + std::to_string(processId) +
            ") holds the machine; stop it with keepalive stop before installing the service";

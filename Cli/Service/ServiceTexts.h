@@ -22,6 +22,8 @@ std::string ServiceCallFailedText(const std::string &what, unsigned long error);
 // The service stopped instead of running; `exitCode` is the keep-alive's.
 std::string ServiceDidNotStartText(unsigned long exitCode);
 std::string ServiceDidNotStopText(unsigned long seconds);
+// It stopped, but with the keep-alive's status `exitCode`: its last write may have failed.
+std::string ServiceStoppedWithErrorText(unsigned long exitCode);
 std::string ConsoleKeepAliveRunningText(unsigned long processId);
 // ServiceMain could not register its control handler, so it cannot run.
 std::string ServiceHandlerFailedText(unsigned long error);

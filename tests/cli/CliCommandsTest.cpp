@@ -207,6 +207,9 @@ TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
         {L"keepalive --timeout 90 --heartbeat-age 60", "--heartbeat-age needs --heartbeat-file"},
         {L"keepalive --timeout 90 --check-command \"x.exe\" --check-timeout 90",
          "--check-timeout \"90\" is not below the timeout"},
+        // A healthy round at its slowest would refresh after the timeout.
+        {L"keepalive --timeout 10 --interval 7 --check-command \"x.exe\" --check-timeout 5",
+         "a healthy round could refresh the watchdog 13 s after the last refresh"},
         {L"keepalive --timeout 90 --min-free-memory 2GB", "--min-free-memory \"2GB\" is not a number"},
         {L"keepalive --timeout 90 --startup-grace soon", "--startup-grace \"soon\" is not a duration"},
         {L"keepalive --timeout 90 --shutdown-timeout 300m", "--shutdown-timeout \"300m\" is longer"},

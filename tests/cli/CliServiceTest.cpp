@@ -589,3 +589,26 @@ TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
 
 }  // namespace
 }  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// service uninstall on a bus another program holds past the last write's 10 s
+// of tries: it says so, exits 1 and leaves the service, whose failure
+// actions start it again to feed the board.
+TEST_F(CliService, UninstallWhoseLastWriteFailedSaysSoAndKeepsTheService) {
+    const DWORD pid = Install(L"--timeout 20 --interval 5 --disable-on-exit");
+    ASSERT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 0), 1u);
+    HANDLE bus = CreateMutexW(nullptr, FALSE, L"Global\\Access_ISABUS.HTP.Method");
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(bus, kWaitMs));
+    const Finished uninstall = Cli(L"service uninstall");
+    ReleaseMutex(bus);
+    CloseHandle(bus);
+    EXPECT_EQ(1u, uninstall.exitCode) << uninstall.out;
+    EXPECT_NE(std::string::npos, uninstall.err.find("it may not have written its last counter")) << uninstall.err;
+    EXPECT_TRUE(KeyExists(kServiceKey)) << "left installed";
+    EXPECT_EQ(20, Watchdog(kCounterRegister)) << "counter 0 was never written";
+}
+
+}  // namespace
+}  // namespace clitest
