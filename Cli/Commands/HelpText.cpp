@@ -81,7 +81,8 @@ const char kKeepAlive[] =
     "--require-process NAME  a process with this image name runs (hmi.exe).\n"
     "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
     "                        (default T); a missing file fails.\n"
-    "--check-command \"CMD\"   CMD exits 0 within --check-timeout C (default S); no\n"
+    "--check-command \"CMD\"   CMD exits 0 within --check-timeout C (default S, or\n"
+    "                        less so that S + commands x C + 1 s stays below T); no\n"
     "                        window, no shell unless CMD names one, output discarded.\n"
     "--min-free-memory MB    at least MB megabytes of physical memory are free.\n"
     "--startup-grace G       feed whatever the checks say for G after the start.\n"
@@ -91,7 +92,7 @@ const char kKeepAlive[] =
     "\n"
     "It sets the count unit and counter, makes the watchdog active, and rewrites the\n"
     "counter every S seconds until stopped by Ctrl+C, Ctrl+Break, closing the console,\n"
-    "system shutdown, or \"Tarrow_WDT_Cli keepalive stop\" from anywhere on the machine.\n"
+    "system shutdown, or \"Tarrow_WDT_Cli keepalive stop\" from an elevated prompt.\n"
     "Logging off does not stop it. Only one keep-alive runs at a time; a second one\n"
     "exits with status 5.\n";
 

@@ -23,8 +23,8 @@ int RunKeepAliveStop() {
         WriteError(KeepAliveNotEndedText(owner, kStopWaitMs / 1000));
         return kExitFailure;
     case StopResult::AccessDenied:
-        WriteError("not allowed to stop the running keep-alive; run as administrator or as the "
-                   "account that started it");
+        WriteError("not allowed to stop the running keep-alive: only administrators may; nothing was changed, "
+                   "run it from an elevated prompt");
         return kExitFailure;
     case StopResult::NotRunning:
         break;
