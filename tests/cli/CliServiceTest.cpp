@@ -119,10 +119,10 @@ size_t ServicesManagers() {
 // Runs the tool as this user with the Administrators group for deny only,
 // as an administrator's unelevated token has it under UAC; its standard
 // error is returned, or "(not started)".
-std::string RunWithoutAdministrators(const std::wstring &commandLine, const std::wstring &folder, DWORD &exitCode) {
-    exitCode = STILL_ACTIVE;
+// This user's token with the Administrators group for deny only; null on failure.
+HANDLE TokenWithoutAdministrators() {
     HANDLE token = nullptr, restricted = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return "(not started)";
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return nullptr;
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     PSID administrators = nullptr;
     AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
@@ -131,7 +131,13 @@ std::string RunWithoutAdministrators(const std::wstring &commandLine, const std:
     const BOOL made = CreateRestrictedToken(token, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted);
     FreeSid(administrators);
     CloseHandle(token);
-    if (!made) return "(not started)";
+    return made ? restricted : nullptr;
+}
+
+std::string RunWithoutAdministrators(const std::wstring &commandLine, const std::wstring &folder, DWORD &exitCode) {
+    exitCode = STILL_ACTIVE;
+    HANDLE restricted = TokenWithoutAdministrators();
+    if (!restricted) return "(not started)";
 
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     const std::wstring errPath = folder + L"unelevated.err";
@@ -481,17 +487,8 @@ namespace {
 class Unelevated {
 public:
     Unelevated(const std::wstring &commandLine, const std::wstring &folder) {
-        HANDLE token = nullptr, restricted = nullptr;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return;
-        SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-        PSID administrators = nullptr;
-        AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
-                                 0, &administrators);
-        SID_AND_ATTRIBUTES disabled = {administrators, 0};
-        const BOOL made = CreateRestrictedToken(token, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted);
-        FreeSid(administrators);
-        CloseHandle(token);
-        if (!made) return;
+        HANDLE restricted = TokenWithoutAdministrators();
+        if (!restricted) return;
         STARTUPINFOW startup = {sizeof(startup)};
         std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
         writable.push_back(L'\0');
