@@ -12,7 +12,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 import check_csharp_binding as binding_checker  # noqa: E402
+from complaints import expect_complaints  # noqa: E402
 
 TRIGGER = """        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         public static extern int WDT_Set_Trigger();
@@ -74,12 +76,7 @@ def main():
             with open(variant, "w") as f:
                 f.write(source.replace(old, new, 1))
             problems = problems_of(args, variant)
-            missing = [c for c in complaints if not any(c in problem for problem in problems)]
-            if missing:
-                failures += 1
-                print(f"FAIL: {shown}: no complaint containing {missing}; got {problems}")
-            else:
-                print(f"ok: {shown}")
+            failures += expect_complaints(shown, problems, complaints)
     return 1 if failures else 0
 
 

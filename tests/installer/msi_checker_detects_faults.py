@@ -18,7 +18,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 import check_msi as msi_checker  # noqa: E402
+from complaints import expect_complaints  # noqa: E402
 
 
 def edit(text, old, new):
@@ -119,12 +121,7 @@ def main():
             for old, new in edits:
                 text = edit(text, old, new)
             problems = problems_of(build(args, inputs, text, out_dir, args.version, queries), ctx, args)
-            missing = [c for c in complaints if not any(c in problem for problem in problems)]
-            if missing:
-                failures += 1
-                print(f"FAIL: {shown}: no complaint containing {missing}; got {problems}")
-            else:
-                print(f"ok: {shown}")
+            failures += expect_complaints(shown, problems, complaints)
             shutil.rmtree(out_dir)
 
         out_dir = os.path.join(scratch, "other-version")

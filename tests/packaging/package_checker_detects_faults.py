@@ -19,7 +19,9 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 import check_release_package as package_checker  # noqa: E402
+from complaints import expect_complaints  # noqa: E402
 
 OTHER_DLLTOOL_MACHINE = {"x64": "i386", "x86": "i386:x86-64"}
 DLLTOOL_MACHINE = {"x64": "i386:x86-64", "x86": "i386"}
@@ -112,14 +114,7 @@ def main():
             broken = os.path.join(broken_dir, os.path.basename(good))
             rewrite(good, broken, **change)
             problems = problems_of(broken, ctx)
-            if isinstance(complaints, str):
-                complaints = (complaints,)
-            missing = [c for c in complaints if not any(c in problem for problem in problems)]
-            if missing:
-                failures += 1
-                print(f"FAIL: {shown}: no complaint containing {missing}; got {problems}")
-            else:
-                print(f"ok: {shown}")
+            failures += expect_complaints(shown, problems, complaints)
             shutil.rmtree(broken_dir)
 
         renamed = os.path.join(scratch, "Tarrow_WDT-1.0.zip")
