@@ -25,9 +25,10 @@ const char kGeneral[] =
     "  Tarrow_WDT_Cli --version               show the tool's and the library's versions\n"
     "  Tarrow_WDT_Cli <command> --help        help for one command\n"
     "\n"
-    "Exit status: 0 success; 1 failure (no keep-alive to stop, or it did not end);\n"
-    "2 bad input, nothing sent to the board; 3 port-I/O provider not available;\n"
-    "4 value refused by the library; 5 another keep-alive is running.\n";
+    "Exit status: 0 success; 1 failure (no keep-alive to stop, it did not end, or it\n"
+    "ended without writing its last counter); 2 bad input, nothing sent to the board;\n"
+    "3 port-I/O provider not available, or the bus stayed busy; 4 value refused by\n"
+    "the library; 5 another keep-alive is running.\n";
 
 const char kStatus[] =
     "Usage: Tarrow_WDT_Cli status [--json]\n"
