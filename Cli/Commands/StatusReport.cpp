@@ -2,6 +2,7 @@
 
 #include "CounterRange.h"
 #include "QuantityWords.h"
+#include "Texts/JsonText.h"
 
 namespace cli {
 
@@ -32,18 +33,6 @@ std::string RecordText(const char (&field)[N]) {
 std::string FailingCheck(const KeepAliveOwner &keepAlive) {
     const std::string text = RecordText(keepAlive.failingCheck);
     return text.empty() ? std::string("a check") : text;
-}
-
-std::string JsonString(const std::string &text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string json = "\"";
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') json += std::string("\\") + c;
-        else if (byte < 0x20) json += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 0xF];
-        else json += c;
-    }
-    return json + "\"";
 }
 
 // Milliseconds since the record last showed a sign of life: its last round, or its start.
