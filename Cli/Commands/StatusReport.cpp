@@ -2,6 +2,7 @@
 
 #include "CounterRange.h"
 #include "QuantityWords.h"
+#include "KeepAlive/Record/ResetTexts.h"
 #include "Texts/JsonText.h"
 
 namespace cli {
@@ -64,16 +65,17 @@ std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long l
 }
 
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
-                              unsigned long long nowTick) {
+                              unsigned long long nowTick, const ResetHistory &resets) {
     return "Active : " + ActiveText(state.active) + "\n" +
            "Mode : " + ModeText(state.mode) + "\n" +
            "Counter : " + CounterText(state.counter) + "\n" +
            "Status : " + StatusText(state.status) + "\n" +
-           "Keep-alive : " + KeepAliveStatusText(keepAlive, nowTick) + "\n";
+           "Keep-alive : " + KeepAliveStatusText(keepAlive, nowTick) + "\n" +
+           LastResetLine(resets) + "\n";
 }
 
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
-                             unsigned long long nowTick) {
+                             unsigned long long nowTick, const ResetHistory &resets) {
     std::string keepAliveJson = "null";
     if (keepAlive)
         keepAliveJson = "{\"pid\":" + std::to_string(keepAlive->processId) + ",\"service\":" +
@@ -86,7 +88,8 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
-           std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + "}\n";
+           std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + ",\"resets\":" + ResetsJson(resets) +
+           "}\n";
 }
 
 }  // namespace cli

@@ -52,6 +52,7 @@ MetricsSnapshot Running() {
                 {"heartbeat", "C:\\HMI\\alive", false},
                 {"command", "\"C:\\Program Files\\HMI\\check.exe\" -q\nx", true},
                 {"memory", "512", true}};
+    m.refreshFailuresKnown = true;
     m.refreshFailures = 3;
     m.resetsTotal = 2;
     m.hasLastReset = true;
@@ -109,6 +110,25 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_timeleft_seconds", "0"},
           {"tarrow_wdt_timed_out", "0"},
           {"tarrow_wdt_keepalive_running", "0"},
+          {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
+        {"a keep-alive as status sees it: no checks listed, no refresh count",
+         [] {
+             MetricsSnapshot m = Running();
+             m.checks.clear();
+             m.refreshFailuresKnown = false;
+             m.healthy = true;
+             m.hasLastReset = false;
+             m.resetsTotal = 0;
+             return m;
+         }(),
+         {{"tarrow_wdt_up", "1"},
+          {"tarrow_wdt_active", "1"},
+          {"tarrow_wdt_timeout_seconds", "300"},
+          {"tarrow_wdt_timeleft_seconds", "240"},
+          {"tarrow_wdt_timed_out", "0"},
+          {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_healthy", "1"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"no provider",

@@ -55,8 +55,10 @@ std::string PrometheusText(const MetricsSnapshot &m) {
                 Sample(text, "check_passing", check.passing ? "1" : "0",
                        Label("check", check.check) + "," + Label("target", check.target));
         }
-        Family(text, "refresh_failures_total", "counter", "Refreshes that failed since the keep-alive started.");
-        Sample(text, "refresh_failures_total", std::to_string(m.refreshFailures));
+        if (m.refreshFailuresKnown) {
+            Family(text, "refresh_failures_total", "counter", "Refreshes that failed since the keep-alive started.");
+            Sample(text, "refresh_failures_total", std::to_string(m.refreshFailures));
+        }
     }
     Family(text, "watchdog_resets_total", "counter", "Watchdog resets in the reset history.");
     Sample(text, "watchdog_resets_total", std::to_string(m.resetsTotal));

@@ -24,6 +24,9 @@ struct MetricsSnapshot {
     bool keepAliveRunning = false;  // its gauges and counter only then
     bool healthy = false;
     std::vector<CheckSeries> checks;
+    // Known to the keep-alive itself; status, reading its shared record, does
+    // not know them, and leaves the series out rather than claim 0.
+    bool refreshFailuresKnown = false;
     unsigned long long refreshFailures = 0;
     unsigned long long resetsTotal = 0;
     bool hasLastReset = false;
