@@ -79,7 +79,7 @@ int RunStatus(const Command &command) {
     // A board out of reach still leaves the keep-alive to tell about: a
     // service waiting for it says why. A scrape gets up 0.
     const auto fail = [&](int result) {
-        if (command.prometheus) WriteOut(PrometheusText(StatusMetrics(nullptr, running, resets)));
+        if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(nullptr, running, resets)));
         else if (!json && running) WriteOut("Keep-alive : " + KeepAliveStatusText(running, now) + "\n");
         return ReportFailure(result);
     };
@@ -95,7 +95,7 @@ int RunStatus(const Command &command) {
     if (IsFailureResult(state.counter)) return fail(state.counter);
     state.status = Explained(WDT_Get_Status());
     if (IsFailureResult(state.status)) return fail(state.status);
-    if (command.prometheus) WriteOut(PrometheusText(StatusMetrics(&state, running, resets)));
+    if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(&state, running, resets)));
     else WriteOut(json ? FormatStatusJson(state, running, now, resets) : FormatStatusLines(state, running, now, resets));
     return kExitSuccess;
 }

@@ -124,7 +124,14 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
                              "\ntarrow_wdt_timeout_seconds 5\n", "\n# TYPE tarrow_wdt_watchdog_resets_total counter\n",
                              "\ntarrow_wdt_last_watchdog_reset_timestamp_seconds "})
         EXPECT_NE(std::string::npos, ("\n" + metrics.out).find(line)) << line << "\n" << metrics.out;
-    EXPECT_EQ(std::string::npos, metrics.out.find('\r')) << "LF line ends, also on a console or pipe";
+    {
+        std::unique_ptr<ChildProcess> raw = StartCli(L"status --prometheus");
+        ASSERT_TRUE(raw->WaitForExit(kWaitMs));
+        const std::string bytes = raw->RawOut();
+        EXPECT_EQ(std::string::npos, bytes.find('\r')) << "LF line ends in a file or pipe";
+        EXPECT_EQ(0u, bytes.find("# HELP ")) << "no BOM";
+        EXPECT_EQ('\n', bytes.back());
+    }
 
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     second->WaitForExit(kWaitMs);
