@@ -120,13 +120,14 @@ bool KeepAliveCore::Round() {
         if (!m_refreshFailed) m_lastFeed = m_seams.clock.NowMs();
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         switch (NoteRefresh(m_memory, m_refreshFailed)) {
+        // The record first: a reset right after the line must find it.
         case RefreshChange::Failing:
-            m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
             Record(RecordedHealth::RefreshFailing, RefreshFailedText(result), leftMs);
+            m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
             break;
         case RefreshChange::WorksAgain:
-            m_seams.events.Report(KeepAliveEvent::RefreshWorks, RefreshWorksLine());
             Record(RecordedHealth::Passing, std::string(), leftMs);
+            m_seams.events.Report(KeepAliveEvent::RefreshWorks, RefreshWorksLine());
             break;
         case RefreshChange::None: break;
         }
@@ -161,15 +162,15 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         const unsigned long long graceMs = m_plan.startupGraceSeconds * 1000ull;
         const unsigned long long sinceStart = now - m_start;
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
+        Record(RecordedHealth::CheckFailing, checks.failure, leftMs);
         m_seams.events.Report(KeepAliveEvent::CheckFailing,
                               CheckFailingLine(checks.failure, facts.inGrace, leftMs,
                                                graceMs > sinceStart ? graceMs - sinceStart : 0));
-        Record(RecordedHealth::CheckFailing, checks.failure, leftMs);
         break;
     }
     case HealthChange::Passing:
-        m_seams.events.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine());
         Record(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed));
+        m_seams.events.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine());
         break;
     case HealthChange::None: break;
     }
