@@ -22,7 +22,8 @@ int RunCommand(const cli::Command &command) {
         cli::WriteOut(cli::HelpText(command.helpTopic));
         return cli::kExitSuccess;
     case CommandKind::Version: return cli::RunVersion();
-    case CommandKind::Status: return cli::RunStatus(command.json);
+    case CommandKind::Status: return cli::RunStatus(command);
+    case CommandKind::History: return cli::RunHistory(command.json);
     case CommandKind::SetActive:
     case CommandKind::SetMode:
     case CommandKind::SetCounter:

@@ -51,6 +51,14 @@ void WriteData(ChipState &state, uint8_t value) {
 
 void PowerOn(ChipState &state) { memset(&state, 0, sizeof state); }
 
+void Restart(ChipState &state) {
+    const uint8_t kept = Watchdog(state, kStatusRegister) & kTimeoutBit;
+    const uint32_t resets = state.resets;
+    PowerOn(state);
+    Watchdog(state, kStatusRegister) = kept;
+    state.resets = resets;
+}
+
 bool IsOpen(const ChipState &state) { return state.unlockStage == 2; }
 
 void WritePort(ChipState &state, uint16_t port, uint8_t value) {

@@ -37,6 +37,12 @@ struct ChipState {
 };
 
 void PowerOn(ChipState &state);
+// A restart of the machine, such as the one a time-out causes: the chip
+// returns to its power-on state, count stopped and configuration locked, but
+// keeps the time-out status bit, as the real chip does, so that software
+// started after the reboot can tell that the watchdog caused it. The count of
+// time-outs so far stays too: it belongs to the board, not to the chip.
+void Restart(ChipState &state);
 bool IsOpen(const ChipState &state);
 
 // Port accesses as the bus sees them. Reads of other ports give 0xFF.

@@ -191,6 +191,14 @@ void Board::Reset() {
     PowerOnBoard();
 }
 
+void Board::Reboot() {
+    if (!m_state) return;
+    Guard guard(m_mutex);
+    CatchUp();
+    chip::Restart(m_state->chip);
+    m_state->sequenceOwner = 0;
+}
+
 void Board::PowerOnBoard() {
     ZeroMemory(m_state, offsetof(Shared, trace));
     chip::PowerOn(m_state->chip);

@@ -60,6 +60,10 @@ public:
 
     // Tools and tests.
     void Reset();  // power-on chip, driver open, real time, trace and counters cleared
+    // The machine restarts, as after a time-out: the chip as chip::Restart
+    // leaves it (count stopped, status bit kept); switches, clock, trace and
+    // counters stay. Ending the programs that ran is left to the caller.
+    void Reboot();
     uint8_t Register(uint8_t device, uint8_t reg);
     void SetRegister(uint8_t device, uint8_t reg, uint8_t value);  // raw, no side effects
     chip::ChipState Chip();

@@ -22,6 +22,7 @@ const char kUsage[] =
     "  clock real|manual        let time run, or move it only by 'advance'\n"
     "  advance TIME             manual time: 10 (s), 10s, 2m, 500ms\n"
     "  reset                    a fresh board: power-on chip, driver open, real time\n"
+    "  reboot                   the machine restarts: count stopped, time-out status kept\n"
     "The board lives in the file named by TARROW_SIMBOARD_STATE (default: temp folder).\n";
 
 // Decimal or 0x hex, at most `limit`.
@@ -125,6 +126,9 @@ int main(int argc, char **argv) {
         Show(board);
     } else if (command == "reset" && argc == 2) {
         board.Reset();
+        Show(board);
+    } else if (command == "reboot" && argc == 2) {
+        board.Reboot();
         Show(board);
     } else if (command == "help" || command == "--help" || command == "-h") {
         fputs(kUsage, stdout);

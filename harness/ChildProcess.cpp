@@ -23,7 +23,7 @@ HANDLE CreateInheritableFile(const std::wstring &path) {
                        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string ReadText(const std::wstring &path) {
+std::string ReadText(const std::wstring &path, bool raw = false) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::string();
@@ -32,6 +32,7 @@ std::string ReadText(const std::wstring &path) {
     DWORD got = 0;
     while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
     CloseHandle(file);
+    if (raw) return text;
     std::string lines;
     for (size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
@@ -92,6 +93,7 @@ void ChildProcess::Kill() {
 
 std::string ChildProcess::Out() const { return ReadText(m_outPath); }
 std::string ChildProcess::Err() const { return ReadText(m_errPath); }
+std::string ChildProcess::RawOut() const { return ReadText(m_outPath, true); }
 
 bool ChildProcess::WaitForOutput(const std::string &text, DWORD milliseconds) const {
     const auto printed = [&] { return Out().find(text) != std::string::npos; };

@@ -36,6 +36,8 @@ public:
     void Kill();  // TerminateProcess, as a crash would end it
     std::string Out() const;
     std::string Err() const;
+    // Standard output byte for byte: Out() reads CR LF as LF.
+    std::string RawOut() const;
     // Waits until standard output holds text; false on time-out or exit without it.
     bool WaitForOutput(const std::string &text, DWORD milliseconds) const;
 

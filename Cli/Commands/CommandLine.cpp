@@ -12,13 +12,14 @@ namespace cli {
 
 namespace {
 
-const char kCommands[] = "use status, set, trigger, clear, keepalive, service, --version or --help";
+const char kCommands[] = "use status, set, trigger, clear, keepalive, service, history, --version or --help";
 const char kCounterAccepted[] = "use 0 to 255, or disable (0)";
 
 bool IsHelpFlag(const std::string &arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
 
 bool TopicOf(const std::string &name, HelpTopic &topic) {
     if (name == "status") topic = HelpTopic::Status;
+    else if (name == "history") topic = HelpTopic::History;
     else if (name == "set") topic = HelpTopic::Set;
     else if (name == "trigger") topic = HelpTopic::Trigger;
     else if (name == "clear") topic = HelpTopic::Clear;
@@ -69,8 +70,20 @@ ParseResult ParseStatus(const std::vector<std::string> &args) {
     Command command;
     command.kind = CommandKind::Status;
     for (size_t i = 1; i < args.size(); ++i) {
+        const bool chosen = command.json || command.prometheus;
+        if (args[i] == "--json" && !chosen) command.json = true;
+        else if (args[i] == "--prometheus" && !chosen) command.prometheus = true;
+        else return Unexpected(args[i], "status", "status [--json | --prometheus]");
+    }
+    return Succeed(command);
+}
+
+ParseResult ParseHistory(const std::vector<std::string> &args) {
+    Command command;
+    command.kind = CommandKind::History;
+    for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--json" && !command.json) command.json = true;
-        else return Unexpected(args[i], "status", "status [--json]");
+        else return Unexpected(args[i], "history", "history [--json]");
     }
     return Succeed(command);
 }
@@ -184,6 +197,7 @@ ParseResult ParseCommandLine(const std::vector<std::string> &args) {
 
     switch (help.helpTopic) {
     case HelpTopic::Status: return ParseStatus(args);
+    case HelpTopic::History: return ParseHistory(args);
     case HelpTopic::Set: return ParseSet(args);
     case HelpTopic::Trigger: return ParseNoArguments(args, CommandKind::Trigger);
     case HelpTopic::Clear: return ParseNoArguments(args, CommandKind::Clear);

@@ -13,6 +13,7 @@ enum class CommandKind {
     Help,
     Version,
     Status,
+    History,
     SetActive,
     SetMode,
     SetCounter,
@@ -26,12 +27,13 @@ enum class CommandKind {
     ServiceCheck,
 };
 
-enum class HelpTopic { General, Status, Set, Trigger, Clear, KeepAlive, Service };
+enum class HelpTopic { General, Status, History, Set, Trigger, Clear, KeepAlive, Service };
 
 struct Command {
     CommandKind kind = CommandKind::Help;
     HelpTopic helpTopic = HelpTopic::General;
-    bool json = false;  // status only
+    bool json = false;        // status and history
+    bool prometheus = false;  // status only
     int value = 0;      // SetActive and SetMode 0 or 1, SetCounter 0..255
     KeepAlivePlan keepAlive = {};
     std::vector<std::string> serviceOptions;  // ServiceInstall: the keep-alive options as typed

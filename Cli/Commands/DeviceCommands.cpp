@@ -5,11 +5,15 @@
 #include "Commands/ChangeMessages.h"
 #include "Commands/HelpText.h"
 #include "Commands/StatusReport.h"
+#include "KeepAlive/Metrics/PrometheusText.h"
+#include "KeepAlive/Record/ResetTexts.h"
 #include "KeepAlive/Run/KeepAliveInstance.h"
+#include "KeepAlive/Run/ResetRecordFiles.h"
 #include "System/ConsoleOutput.h"
 #include "System/LibraryResult.h"
 #include "System/LibrarySession.h"
 #include "Tarrow_WDT.h"
+#include "Texts/CliVersion.h"
 #include "Texts/ExitCodes.h"
 #include "Texts/ResultMessages.h"
 
@@ -33,16 +37,50 @@ int CallLibrary(const Command &command) {
     }
 }
 
+std::string LibraryVersion() {
+    int major = 0, minor = 0;
+    WDT_Get_DLL_Version(&major, &minor);  // touches no port
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+// What status knows: the board as read (when `state` is given), the
+// keep-alive's shared record, the reset history.
+MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *running, const ResetHistory &resets) {
+    MetricsSnapshot metrics;
+    if (state) {
+        const unsigned long long unit = state->mode == kUnitMinute ? 60 : 1;
+        metrics.up = true;
+        metrics.active = state->active;
+        metrics.timeleftSeconds = static_cast<unsigned long long>(state->counter) * unit;
+        // As programmed: the keep-alive's plan; without one, the board's count is all there is.
+        metrics.timeoutSeconds = running ? running->timeoutSeconds : metrics.timeleftSeconds;
+        metrics.timedOut = state->status == 1;
+    }
+    metrics.keepAliveRunning = running != nullptr;
+    metrics.healthy = running && running->healthy;
+    metrics.resetsTotal = resets.total;
+    if (!resets.entries.empty()) {
+        metrics.hasLastReset = true;
+        metrics.lastResetUnixSeconds = resets.entries.back().noticed.unixSeconds;
+    }
+    metrics.version = TARROW_CLI_VERSION_TEXT;
+    metrics.libraryVersion = LibraryVersion();
+    return metrics;
+}
+
 }  // namespace
 
-int RunStatus(bool json) {
+int RunStatus(const Command &command) {
+    const bool json = command.json;
     KeepAliveOwner keepAlive;
     const KeepAliveOwner *running = ReadKeepAliveOwner(keepAlive) ? &keepAlive : nullptr;
     const unsigned long long now = GetTickCount64();
+    const ResetHistory resets = ReadResetHistoryFile();
     // A board out of reach still leaves the keep-alive to tell about: a
-    // service waiting for it says why.
+    // service waiting for it says why. A scrape gets up 0.
     const auto fail = [&](int result) {
-        if (!json && running) WriteOut("Keep-alive : " + KeepAliveStatusText(running, now) + "\n");
+        if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(nullptr, running, resets)));
+        else if (!json && running) WriteOut("Keep-alive : " + KeepAliveStatusText(running, now) + "\n");
         return ReportFailure(result);
     };
     LibrarySession session;
@@ -57,7 +95,18 @@ int RunStatus(bool json) {
     if (IsFailureResult(state.counter)) return fail(state.counter);
     state.status = Explained(WDT_Get_Status());
     if (IsFailureResult(state.status)) return fail(state.status);
-    WriteOut(json ? FormatStatusJson(state, running, now) : FormatStatusLines(state, running, now));
+    if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(&state, running, resets)));
+    else WriteOut(json ? FormatStatusJson(state, running, now, resets) : FormatStatusLines(state, running, now, resets));
+    return kExitSuccess;
+}
+
+int RunHistory(bool json) {
+    const ResetHistory history = ReadResetHistoryFile();
+    if (json) {
+        WriteOut(HistoryJson(history) + "\n");
+        return kExitSuccess;
+    }
+    for (const std::string &line : HistoryLines(history)) WriteOut(line + "\n");
     return kExitSuccess;
 }
 

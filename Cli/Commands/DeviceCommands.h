@@ -5,7 +5,10 @@
 
 namespace cli {
 
-int RunStatus(bool json);
+// Lines, --json or --prometheus; it only reads, the time-out status stays.
+int RunStatus(const Command &command);
+// The reset history, newest first, as lines or --json.
+int RunHistory(bool json);
 // SetActive, SetMode, SetCounter, Trigger and Clear.
 int RunChange(const Command &command);
 int RunVersion();

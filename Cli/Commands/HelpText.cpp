@@ -10,7 +10,9 @@ const char kGeneral[] =
     "Tarrow_WDT_Cli reads and sets the board's hardware watchdog and keeps it fed.\n"
     "\n"
     "Usage:\n"
-    "  Tarrow_WDT_Cli status [--json]         show Active, Mode, Counter and Status\n"
+    "  Tarrow_WDT_Cli status [--json | --prometheus]\n"
+    "                                         show Active, Mode, Counter, Status, the last reset\n"
+    "  Tarrow_WDT_Cli history [--json]        list the watchdog resets, newest first\n"
     "  Tarrow_WDT_Cli set active on|off       switch the watchdog device on or off\n"
     "  Tarrow_WDT_Cli set mode second|minute  choose the count unit\n"
     "  Tarrow_WDT_Cli set counter N|disable   load the counter (1 to 255 units; 0 or disable stops it)\n"
@@ -31,16 +33,25 @@ const char kGeneral[] =
     "the library; 5 another keep-alive is running.\n";
 
 const char kStatus[] =
-    "Usage: Tarrow_WDT_Cli status [--json]\n"
+    "Usage: Tarrow_WDT_Cli status [--json | --prometheus]\n"
     "\n"
     "Reads the watchdog and prints one line per quantity:\n"
     "  Active : Active | Inactive\n"
     "  Mode : Second | Minute               the count unit\n"
     "  Counter : 1 to 255 | 0 (Disable)     units left before a time-out\n"
     "  Status : Running | Time-out\n"
+    "then the keep-alive and the last watchdog reset. It only reads: the time-out\n"
+    "status stays as it is.\n"
     "\n"
     "--json prints one line for scripts instead:\n"
-    "  {\"active\":0|1,\"mode\":0|1,\"counter\":0-255,\"status\":0|1}\n";
+    "  {\"active\":0|1,\"mode\":0|1,\"counter\":0-255,\"status\":0|1,...}\n"
+    "--prometheus prints the metrics in Prometheus text format.\n";
+
+const char kHistory[] =
+    "Usage: Tarrow_WDT_Cli history [--json]\n"
+    "\n"
+    "Lists the watchdog resets the keep-alive noticed at its start, newest first,\n"
+    "with what it had recorded before each: the last 50, and the count of all.\n";
 
 const char kSet[] =
     "Usage: Tarrow_WDT_Cli set active on|off\n"
@@ -125,6 +136,7 @@ const char kService[] =
 std::string HelpText(HelpTopic topic) {
     switch (topic) {
     case HelpTopic::Status: return kStatus;
+    case HelpTopic::History: return kHistory;
     case HelpTopic::Set: return kSet;
     case HelpTopic::Trigger: return kTrigger;
     case HelpTopic::Clear: return kClear;

@@ -2,6 +2,8 @@
 
 #include "CounterRange.h"
 #include "QuantityWords.h"
+#include "KeepAlive/Record/ResetTexts.h"
+#include "Texts/JsonText.h"
 
 namespace cli {
 
@@ -34,18 +36,6 @@ std::string FailingCheck(const KeepAliveOwner &keepAlive) {
     return text.empty() ? std::string("a check") : text;
 }
 
-std::string JsonString(const std::string &text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string json = "\"";
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') json += std::string("\\") + c;
-        else if (byte < 0x20) json += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 0xF];
-        else json += c;
-    }
-    return json + "\"";
-}
-
 // Milliseconds since the record last showed a sign of life: its last round, or its start.
 unsigned long long SilentMs(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
     const unsigned long long last = keepAlive.lastRoundTick ? keepAlive.lastRoundTick : keepAlive.startTick;
@@ -75,16 +65,17 @@ std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long l
 }
 
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
-                              unsigned long long nowTick) {
+                              unsigned long long nowTick, const ResetHistory &resets) {
     return "Active : " + ActiveText(state.active) + "\n" +
            "Mode : " + ModeText(state.mode) + "\n" +
            "Counter : " + CounterText(state.counter) + "\n" +
            "Status : " + StatusText(state.status) + "\n" +
-           "Keep-alive : " + KeepAliveStatusText(keepAlive, nowTick) + "\n";
+           "Keep-alive : " + KeepAliveStatusText(keepAlive, nowTick) + "\n" +
+           LastResetLine(resets) + "\n";
 }
 
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
-                             unsigned long long nowTick) {
+                             unsigned long long nowTick, const ResetHistory &resets) {
     std::string keepAliveJson = "null";
     if (keepAlive)
         keepAliveJson = "{\"pid\":" + std::to_string(keepAlive->processId) + ",\"service\":" +
@@ -97,7 +88,8 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
-           std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + "}\n";
+           std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + ",\"resets\":" + ResetsJson(resets) +
+           "}\n";
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Record/ResetHistory.h"
 
 namespace cli {
 
@@ -30,15 +31,15 @@ std::string StatusText(int status);
 // responding for N s"); service instead of console.
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick);
 
-// Five lines: "Active : ...", "Mode : ...", "Counter : ...", "Status : ...",
-// "Keep-alive : ...".
+// Six lines: "Active : ...", "Mode : ...", "Counter : ...", "Status : ...",
+// "Keep-alive : ...", "Last reset : ...".
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
-                              unsigned long long nowTick);
+                              unsigned long long nowTick, const ResetHistory &resets = ResetHistory());
 // One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
 // "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
 // "responding":true|false,"waiting":null|"why the board is not armed yet"}; healthy is null
-// before the first round.
+// before the first round; then "resets" as ResetsJson gives it.
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
-                             unsigned long long nowTick);
+                             unsigned long long nowTick, const ResetHistory &resets = ResetHistory());
 
 }  // namespace cli

@@ -11,7 +11,7 @@ namespace {
 
 // A console shows UTF-16 whatever its code page; a pipe, a file or a log
 // reader gets the UTF-8 bytes as they are.
-void Write(DWORD which, const std::string &text) {
+void Write(DWORD which, const std::string &text, bool crlf = true) {
     HANDLE handle = GetStdHandle(which);
     if (!handle || handle == INVALID_HANDLE_VALUE) return;
     DWORD mode = 0, done = 0;
@@ -23,7 +23,7 @@ void Write(DWORD which, const std::string &text) {
     // Lines end in CR LF there, as the C runtime's text mode wrote them.
     std::string lines;
     for (char c : text) {
-        if (c == '\n') lines += '\r';
+        if (c == '\n' && crlf) lines += '\r';
         lines += c;
     }
     WriteFile(handle, lines.data(), static_cast<DWORD>(lines.size()), &done, nullptr);
@@ -32,6 +32,8 @@ void Write(DWORD which, const std::string &text) {
 }  // namespace
 
 void WriteOut(const std::string &text) { Write(STD_OUTPUT_HANDLE, text); }
+
+void WriteOutLf(const std::string &text) { Write(STD_OUTPUT_HANDLE, text, false); }
 
 void WriteError(const std::string &text) { Write(STD_ERROR_HANDLE, ErrorLine(text)); }
 

@@ -7,6 +7,9 @@
 namespace cli {
 
 void WriteOut(const std::string &text);
+// The same, but a pipe or a file gets LF line ends as they are: for a format
+// that fixes its own (the Prometheus text).
+void WriteOutLf(const std::string &text);
 // "Tarrow_WDT_Cli: <text>" on standard error.
 void WriteError(const std::string &text);
 

@@ -16,6 +16,7 @@
 
 #include "CaseFolder.h"
 #include "CheckRoundBench.h"
+#include "RecordsBench.h"
 #include "ChildProcess.h"
 #include "SimBoard.h"
 #include "PortTrace.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv) {
 
     if (!BenchCheckRounds(folder.Path(), runs)) return 1;
     BenchEventQueue(runs);
+    if (!BenchRecords(folder.Path(), runs)) return 1;
     if (!BenchKeepAliveHour(folder.Path(), kCli, minutes, static_cast<unsigned>(interval))) return 1;
     return 0;
 }

@@ -27,12 +27,15 @@ struct Registers {
 
 using CliCommands = CliCase;
 
-// The chip's part of `status`: the keep-alive's line or field is checked by
-// the keep-alive's tests, since a keep-alive of another case may be running.
+// The chip's part of `status`: the keep-alive's line or field and the last
+// reset are checked by the keep-alive's tests, since a keep-alive of another
+// case may be running.
 std::string ChipLines(const std::string &out) {
     const size_t line = out.find("Keep-alive : ");
     EXPECT_NE(std::string::npos, line) << out;
-    EXPECT_EQ(out.size() - 1, out.find('\n', line)) << "the keep-alive's is the last line: " << out;
+    const size_t reset = out.find('\n', line) + 1;
+    EXPECT_EQ(reset, out.find("Last reset : ")) << "the keep-alive's line, then the last reset: " << out;
+    EXPECT_EQ(out.size() - 1, out.find('\n', reset)) << "the last reset's is the last line: " << out;
     return out.substr(0, line);
 }
 
@@ -190,7 +193,7 @@ TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
         {L"set", "set needs a setting and a value"},
         {L"set active", "set active needs a value; use on or off"},
         {L"set counter", "set counter needs a value; use 0 to 255"},
-        {L"status now", "unexpected argument \"now\" after status; usage: status [--json]"},
+        {L"status now", "unexpected argument \"now\" after status; usage: status [--json | --prometheus]"},
         {L"trigger 5", "unexpected argument \"5\" after trigger"},
         {L"set active on off", "unexpected argument \"off\" after set active on"},
         {L"set counter 256", "counter 256 is out of range; use 0 to 255, or disable (0)"},

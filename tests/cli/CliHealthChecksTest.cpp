@@ -220,7 +220,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
         EXPECT_EQ("", keepAlive->Err());
     }
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("Keep-alive : not running\n"));
-    EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":null}"));
+    EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":null,"));
 
     // Above what any machine has: armed, then never fed; the events go to the log only.
     const std::wstring log = folder->File(L"keepalive.log");
@@ -247,7 +247,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
         << status.out;
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
                                                                ",\"service\":false,\"timeout\":3,\"interval\":1,"
-                                                               "\"healthy\":false,\"responding\":true,\"waiting\":null}}\n"));
+                                                               "\"healthy\":false,\"responding\":true,\"waiting\":null},"));
 
     board->Advance(2999);
     EXPECT_EQ(0u, Resets());

@@ -24,6 +24,9 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
     const Accepted cases[] = {
         {"status", CommandKind::Status, 0, false},
         {"status --json", CommandKind::Status, 0, true},
+        {"status --prometheus", CommandKind::Status, 0, false},
+        {"history", CommandKind::History, 0, false},
+        {"history --json", CommandKind::History, 0, true},
         {"set active on", CommandKind::SetActive, 1, false},
         {"set active off", CommandKind::SetActive, 0, false},
         {"set mode second", CommandKind::SetMode, 0, false},
@@ -46,6 +49,7 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         EXPECT_EQ(c.kind, result.command.kind);
         EXPECT_EQ(c.value, result.command.value);
         EXPECT_EQ(c.json, result.command.json);
+        EXPECT_EQ(std::string(c.line).find("--prometheus") != std::string::npos, result.command.prometheus);
         EXPECT_EQ("", result.error);
     }
 }
@@ -64,6 +68,7 @@ TEST(CommandLine, HelpForTheToolAndEachCommand) {
         {"help status", HelpTopic::Status},
         {"--help keepalive", HelpTopic::KeepAlive},
         {"status --help", HelpTopic::Status},
+        {"history --help", HelpTopic::History},
         {"set --help", HelpTopic::Set},
         {"set counter 999 --help", HelpTopic::Set},  // help wins over a bad value
         {"trigger --help", HelpTopic::Trigger},
@@ -119,8 +124,11 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"", "no command", "status, set, trigger"},
         {"frobnicate", "\"frobnicate\"", "status, set, trigger, clear, keepalive"},
         {"STATUS", "\"STATUS\"", "status"},
-        {"status --yaml", "\"--yaml\"", "status [--json]"},
-        {"status --json --json", "\"--json\"", "status [--json]"},
+        {"status --yaml", "\"--yaml\"", "status [--json | --prometheus]"},
+        {"status --json --json", "\"--json\"", "status [--json | --prometheus]"},
+        {"status --json --prometheus", "\"--prometheus\"", "status [--json | --prometheus]"},
+        {"history --prometheus", "\"--prometheus\"", "history [--json]"},
+        {"history --json --json", "\"--json\"", "history [--json]"},
         {"set", "set needs", "set active on|off, set mode second|minute, set counter 0-255|disable"},
         {"set speed 3", "\"speed\"", "active, mode or counter"},
         {"set active", "set active needs", "on or off"},

@@ -84,6 +84,10 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog keep-alive cannot write its log file: LINE"},
         {EventLogEntryFor(KeepAliveEvent::NamesHeld), EVENTLOG_WARNING_TYPE,
          L"Another program holds the watchdog keep-alive's names: LINE"},
+        // Noticed at the start after a reset: event 7, the ID administrators look for.
+        {EventLogEntryFor(KeepAliveEvent::WatchdogReset), EVENTLOG_WARNING_TYPE, L"The watchdog reset this machine: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RecordsUnavailable), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive cannot keep its health record and reset history, and goes on without them: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
@@ -108,6 +112,7 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
     }
     // A start that failed is the service failing to run.
     EXPECT_EQ(cli::ServiceFailureEntry().messageId, EventLogEntryFor(KeepAliveEvent::StartFailed).messageId);
+    EXPECT_EQ(7u, EventLogEntryFor(KeepAliveEvent::WatchdogReset).messageId & 0xFFFF);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "two events share an event ID";
     FreeLibrary(program);

@@ -52,13 +52,18 @@ cli::KeepAliveOwner Owner(unsigned long pid, bool service, bool healthy, const s
     return owner;
 }
 
-TEST(StatusReport, FourLinesInTheUtilitysOrderThenTheKeepAlive) {
-    EXPECT_EQ("Active : Active\nMode : Minute\nCounter : 42\nStatus : Time-out\nKeep-alive : not running\n",
+TEST(StatusReport, FourLinesInTheUtilitysOrderThenTheKeepAliveAndTheLastReset) {
+    EXPECT_EQ("Active : Active\nMode : Minute\nCounter : 42\nStatus : Time-out\nKeep-alive : not running\n"
+              "Last reset : no watchdog reset recorded\n",
               cli::FormatStatusLines({1, 1, 42, 1}, nullptr, kNow));
     const cli::KeepAliveOwner owner = Owner(12, false, true, "");
+    cli::ResetHistory resets;
+    cli::AddReset(resets, {{1773036312, 60}, "no keep-alive record: the machine hung as a whole"});
     EXPECT_EQ("Active : Inactive\nMode : Second\nCounter : 0 (Disable)\nStatus : Running\n"
-              "Keep-alive : console, process 12, timeout 300 s, interval 100 s, checks passing\n",
-              cli::FormatStatusLines({0, 0, 0, 0}, &owner, kNow));
+              "Keep-alive : console, process 12, timeout 300 s, interval 100 s, checks passing\n"
+              "Last reset : by the watchdog at 2026-03-09 07:05:12 (1 in all since 2026-03-09): no keep-alive "
+              "record: the machine hung as a whole\n",
+              cli::FormatStatusLines({0, 0, 0, 0}, &owner, kNow, resets));
 }
 
 TEST(StatusReport, KeepAliveKindAndHealth) {
@@ -84,16 +89,20 @@ TEST(StatusReport, KeepAliveKindAndHealth) {
 }
 
 TEST(StatusReport, JsonLine) {
-    EXPECT_EQ("{\"active\":1,\"mode\":0,\"counter\":255,\"status\":1,\"keepalive\":null}\n",
+    EXPECT_EQ("{\"active\":1,\"mode\":0,\"counter\":255,\"status\":1,\"keepalive\":null,"
+              "\"resets\":{\"total\":0,\"last\":null}}\n",
               cli::FormatStatusJson({1, 0, 255, 1}, nullptr, kNow));
     const cli::KeepAliveOwner service = Owner(42, true, false, "heartbeat x is missing");
+    cli::ResetHistory resets;
+    cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
-              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null}}\n",
-              cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow));
+              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null},"
+              "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
+              cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
-                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null}}"));
+                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null},\"resets\":"));
 }
 
 struct FreshnessCase {
@@ -134,7 +143,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\"}}"))
+                                           "\\\"busy\\\"\"},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
@@ -180,7 +189,7 @@ TEST(ResultMessages, SuccessInTheUtilitysWords) {
 
 TEST(HelpText, ToolHelpListsEveryCommandAndWarnsAboutTrigger) {
     const std::string help = cli::HelpText(cli::HelpTopic::General);
-    for (const char *part : {"status [--json]", "set active on|off", "set mode second|minute",
+    for (const char *part : {"status [--json | --prometheus]", "history [--json]", "set active on|off", "set mode second|minute",
                              "set counter N|disable", "trigger", "clear", "keepalive --timeout T",
                              "--interval S", "--disable-on-exit", "keepalive stop", "--version",
                              "RESETS A REAL BOARD", "5 another keep-alive"})
@@ -193,7 +202,8 @@ TEST(HelpText, EachCommandHasItsOwnHelp) {
         const char *usage;
         const char *detail;
     } topics[] = {
-        {cli::HelpTopic::Status, "Usage: Tarrow_WDT_Cli status [--json]", "{\"active\":0|1"},
+        {cli::HelpTopic::Status, "Usage: Tarrow_WDT_Cli status [--json | --prometheus]", "{\"active\":0|1"},
+        {cli::HelpTopic::History, "Usage: Tarrow_WDT_Cli history [--json]", "newest first"},
         {cli::HelpTopic::Set, "Usage: Tarrow_WDT_Cli set active on|off", "0 to 255"},
         {cli::HelpTopic::Trigger, "Usage: Tarrow_WDT_Cli trigger", "RESETS THE\nMACHINE"},
         {cli::HelpTopic::Clear, "Usage: Tarrow_WDT_Cli clear", "Running"},

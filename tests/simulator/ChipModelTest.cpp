@@ -146,3 +146,34 @@ TEST_F(ChipModelTest, TriggerForcesTimeOutAndReadsBackZero) {
     EXPECT_EQ(kUnusedBits, Watchdog(kStatusRegister));
     EXPECT_EQ(1u, state.resets);
 }
+
+// A restart keeps only what the real chip keeps: the time-out status.
+TEST_F(ChipModelTest, RestartKeepsOnlyTheTimeOutStatus) {
+    const struct {
+        const char *name;
+        uint8_t status;  // written before the restart
+        uint8_t kept;
+    } cases[] = {
+        {"after a time-out", kUnusedBits | kTimeoutBit, kTimeoutBit},
+        {"without one", kUnusedBits, 0},
+    };
+    for (const auto &c : cases) {
+        chip::PowerOn(state);
+        state.resets = 3;
+        WriteWatchdog(kModeRegister, kMinuteBit);
+        WriteWatchdog(kActiveRegister, kActiveBit);
+        WriteWatchdog(kCounterRegister, 5);
+        chip::SetRegister(state, kWatchdogDevice, kStatusRegister, c.status);
+        Unlock();
+
+        chip::Restart(state);
+        EXPECT_EQ(c.kept, Watchdog(kStatusRegister)) << c.name;
+        EXPECT_FALSE(chip::IsOpen(state)) << c.name;
+        EXPECT_EQ(0, Watchdog(kActiveRegister)) << c.name;
+        EXPECT_EQ(0, Watchdog(kModeRegister)) << c.name;
+        EXPECT_EQ(0, Watchdog(kCounterRegister)) << c.name;
+        EXPECT_EQ(3u, state.resets) << c.name << ": the board's count of time-outs stays";
+        chip::Elapse(state, 600000);
+        EXPECT_EQ(3u, state.resets) << c.name << ": the count stopped";
+    }
+}

@@ -158,3 +158,27 @@ TEST_F(SimBoardTest, ToolAdvancesInTheCommandLineToolsUnits) {
     }
     EXPECT_EQ(118, Watchdog(kCounterRegister));
 }
+
+// After a time-out, the tool's reboot stops the count and keeps the status
+// bit for the software that starts next; a board that did not time out
+// reboots with the bit clear.
+TEST_F(SimBoardTest, ToolRebootKeepsTheTimeOutStatus) {
+    const std::wstring tool = L"\"" + BinFolder() + L"SimBoard_Tool.exe\" ";
+    board->SetManualClock(true);
+    for (const bool timedOut : {true, false}) {
+        SetWatchdog(kStatusRegister, 0);
+        SetWatchdog(kActiveRegister, kActiveBit);
+        SetWatchdog(kCounterRegister, 10);
+        if (timedOut) board->Advance(10000);
+        const uint32_t resets = board->GetCounters().resets;
+        ChildProcess reboot(tool + L"reboot");
+        ASSERT_EQ(0u, reboot.Wait());
+        EXPECT_NE(std::string::npos, reboot.Out().find(timedOut ? "time-out" : "running")) << reboot.Out();
+        EXPECT_EQ(timedOut ? kTimeoutBit : 0, Watchdog(kStatusRegister)) << timedOut;
+        EXPECT_EQ(0, Watchdog(kActiveRegister)) << timedOut;
+        EXPECT_EQ(0, Watchdog(kCounterRegister)) << timedOut;
+        board->Advance(600000);
+        EXPECT_EQ(resets, board->GetCounters().resets) << "the count stopped";
+        EXPECT_TRUE(board->ManualClock()) << "the board's switches stay";
+    }
+}

@@ -1,4 +1,4 @@
-// The watchdog as the keep-alive drives it, in the five moves a keep-alive
+// The watchdog as the keep-alive drives it, in the moves a keep-alive
 // makes; results are the library's (WDT_SUCCESS, or its failure codes). One
 // implementation calls the library, a test's keeps a board in memory.
 #pragma once
@@ -26,6 +26,10 @@ public:
     virtual int RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) = 0;
     // The last write: `counter` in `unit`, on a board that counts in `current`.
     virtual int Leave(CountUnit current, CountUnit unit, unsigned counter) = 0;
+    // The time-out status bit, which the chip keeps over the reset it causes;
+    // `timedOut` is valid on success only.
+    virtual int ReadTimedOut(bool &timedOut) = 0;
+    virtual int ClearTimedOut() = 0;
 };
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "KeepAlive/Core/KeepAliveCore.h"
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Record/ResetTexts.h"
 #include "Tarrow_WDT.h"
 #include "Texts/ResultMessages.h"
 
@@ -23,7 +24,52 @@ int KeepAliveCore::WriteOnTheWayOut(bool shutdown) {
     return WDT_SUCCESS;
 }
 
+int KeepAliveCore::NoticeReset() {
+    if (!m_resetNoticed) {
+        bool timedOut = false;
+        const int read = m_seams.board.ReadTimedOut(timedOut);
+        if (read != WDT_SUCCESS) return read;
+        m_resetNoticed = true;
+        if (timedOut) {
+            HealthRecord last = {};
+            const bool found = m_seams.records.ReadHealth(last);
+            const std::string reason = ResetReason(found ? &last : nullptr);
+            ResetHistory history = m_seams.records.ReadHistory();
+            AddReset(history, {m_seams.records.Now(), reason});
+            SayRecordProblem(m_seams.records.WriteHistory(history));
+            m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
+            m_resetClearPending = true;
+        }
+    }
+    // Said before it is cleared: a start that dies between the two says it
+    // again rather than never.
+    if (m_resetClearPending) {
+        const int cleared = m_seams.board.ClearTimedOut();
+        if (cleared != WDT_SUCCESS) return cleared;
+        m_resetClearPending = false;
+    }
+    return WDT_SUCCESS;
+}
+
+void KeepAliveCore::Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs) {
+    const WallTime now = m_seams.records.Now();
+    HealthRecord record = {now, health, failure, now, (boardLeftMs + 999) / 1000};
+    // A refresh that works again while a check still fails: it fails since then.
+    if (m_recorded && m_lastRecord.health == health) record.since = m_lastRecord.since;
+    m_lastRecord = record;
+    m_recorded = true;
+    SayRecordProblem(m_seams.records.WriteHealth(record));
+}
+
+void KeepAliveCore::SayRecordProblem(const std::string &problem) {
+    if (problem.empty() || m_recordProblemSaid) return;
+    m_recordProblemSaid = true;
+    m_seams.events.Report(KeepAliveEvent::RecordsUnavailable, RecordsUnavailableLine(problem));
+}
+
 int KeepAliveCore::Arm() {
+    const int noticed = NoticeReset();
+    if (noticed != WDT_SUCCESS) return noticed;
     const int result = m_seams.board.Arm(m_plan);
     if (result != WDT_SUCCESS) return result;
     m_start = m_lastFeed = m_seams.clock.NowMs();
@@ -33,6 +79,8 @@ int KeepAliveCore::Arm() {
     SetRecordText(m_self.waitingFor, "");
     m_seams.owner.Update(m_self);
     m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
+    // A record from an earlier run would give a later reset the wrong reason.
+    Record(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, 0));
     return WDT_SUCCESS;
 }
 
@@ -70,9 +118,17 @@ bool KeepAliveCore::Round() {
         const int result = m_seams.board.Feed(m_plan.counter);
         m_refreshFailed = result != WDT_SUCCESS;
         if (!m_refreshFailed) m_lastFeed = m_seams.clock.NowMs();
+        const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         switch (NoteRefresh(m_memory, m_refreshFailed)) {
-        case RefreshChange::Failing: m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result)); break;
-        case RefreshChange::WorksAgain: m_seams.events.Report(KeepAliveEvent::RefreshWorks, RefreshWorksLine()); break;
+        // The record first: a reset right after the line must find it.
+        case RefreshChange::Failing:
+            Record(RecordedHealth::RefreshFailing, RefreshFailedText(result), leftMs);
+            m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
+            break;
+        case RefreshChange::WorksAgain:
+            Record(RecordedHealth::Passing, std::string(), leftMs);
+            m_seams.events.Report(KeepAliveEvent::RefreshWorks, RefreshWorksLine());
+            break;
         case RefreshChange::None: break;
         }
     }
@@ -105,13 +161,17 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
     case HealthChange::Failing: {
         const unsigned long long graceMs = m_plan.startupGraceSeconds * 1000ull;
         const unsigned long long sinceStart = now - m_start;
+        const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
+        Record(RecordedHealth::CheckFailing, checks.failure, leftMs);
         m_seams.events.Report(KeepAliveEvent::CheckFailing,
-                              CheckFailingLine(checks.failure, facts.inGrace,
-                                               BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed),
+                              CheckFailingLine(checks.failure, facts.inGrace, leftMs,
                                                graceMs > sinceStart ? graceMs - sinceStart : 0));
         break;
     }
-    case HealthChange::Passing: m_seams.events.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine()); break;
+    case HealthChange::Passing:
+        Record(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed));
+        m_seams.events.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine());
+        break;
     case HealthChange::None: break;
     }
 }
@@ -128,6 +188,7 @@ int KeepAliveCore::Leave(bool shutdown) {
     m_self.left = true;
     m_self.leftResult = result;
     m_seams.owner.Update(m_self);
+    Record(RecordedHealth::Stopped, std::string(), BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed));
     if (result != WDT_SUCCESS) {
         m_seams.events.Report(KeepAliveEvent::StopFailed, StopFailedLine(result));
         return result;

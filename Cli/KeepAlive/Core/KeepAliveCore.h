@@ -11,6 +11,7 @@
 #include "KeepAlive/Core/HealthDecision.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Core/ResetRecords.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
 namespace cli {
@@ -21,6 +22,7 @@ struct KeepAliveSeams {
     HealthChecker &checks;
     KeepAliveEventSink &events;
     OwnerRecord &owner;
+    ResetRecords &records;
 };
 
 class KeepAliveCore {
@@ -28,6 +30,9 @@ public:
     // `self` is the record others read: process, service or console, plan.
     KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self);
 
+    // First, once, the time-out status: when set, the watchdog caused the
+    // restart, which goes into the reset history with the last health record
+    // and is said; then the bit is cleared, so each reset is said once.
     // Arms the board whatever the checks say (the watchdog's own time-out is
     // the grace for a check that fails from the start) and says so. The
     // library's result; nothing is said on failure.
@@ -50,6 +55,10 @@ private:
     int WriteOnTheWayOut(bool shutdown);
     void DefendPlan();
     void SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
+    int NoticeReset();
+    // Writes the record when the health changed; a failure is said once.
+    void Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs);
+    void SayRecordProblem(const std::string &problem);
 
     const KeepAlivePlan &m_plan;
     KeepAliveSeams m_seams;
@@ -58,6 +67,11 @@ private:
     unsigned long long m_start;
     unsigned long long m_lastFeed;
     bool m_refreshFailed;
+    bool m_resetNoticed = false;     // the status bit was read and, if set, recorded
+    bool m_resetClearPending = false;
+    bool m_recordProblemSaid = false;
+    HealthRecord m_lastRecord = {};
+    bool m_recorded = false;
 };
 
 }  // namespace cli

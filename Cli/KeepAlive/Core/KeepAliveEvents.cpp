@@ -11,7 +11,9 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::WaitingForBoard:
     case KeepAliveEvent::StartFailed:
     case KeepAliveEvent::LogUnavailable:
-    case KeepAliveEvent::NamesHeld: return true;
+    case KeepAliveEvent::NamesHeld:
+    case KeepAliveEvent::WatchdogReset:
+    case KeepAliveEvent::RecordsUnavailable: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:

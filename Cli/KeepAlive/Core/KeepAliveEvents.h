@@ -19,6 +19,8 @@ enum class KeepAliveEvent {
     StartFailed,       // the run ends before it could arm the board
     LogUnavailable,    // the service goes on without its --log file
     NamesHeld,         // the service goes on without its named objects
+    WatchdogReset,     // the start found the time-out status: the watchdog caused the restart
+    RecordsUnavailable,  // the health record or the reset history cannot be written
 };
 
 class KeepAliveEventSink {

@@ -106,6 +106,11 @@ std::string StopFailedLine(int result) {
     return "keep-alive stopped, but the counter could not be written on the way out: " + FailureMessage(result);
 }
 
+std::string RecordsUnavailableLine(const std::string &problem) {
+    return "cannot keep the health record and reset history: " + problem +
+           "; the keep-alive goes on without them";
+}
+
 std::string LogLine(const LogTime &time, const std::string &line) {
     char stamp[32];
     snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u ", time.year % 10000, time.month % 100,

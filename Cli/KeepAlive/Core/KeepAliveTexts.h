@@ -34,6 +34,8 @@ std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit);
 std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit, int result);
 // A stop whose last write failed with `result`.
 std::string StopFailedLine(int result);
+// `problem` as the records' writer put it: said once, the keep-alive goes on.
+std::string RecordsUnavailableLine(const std::string &problem);
 
 struct LogTime {
     unsigned year, month, day, hour, minute, second;

@@ -11,6 +11,7 @@
 #include "KeepAlive/Run/KeepAliveInstance.h"
 #include "KeepAlive/Run/KeepAliveReporter.h"
 #include "KeepAlive/Run/LibraryBoard.h"
+#include "KeepAlive/Run/ResetRecordFiles.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Run/SystemClock.h"
 #include "System/ConsoleOutput.h"
@@ -84,7 +85,8 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     HealthChecker checks;
     AddPlanChecks(plan, stop, clock, checks);
     LibraryBoard board;
-    KeepAliveCore core(plan, {board, clock, checks, events, instance}, self);
+    ResetRecordFiles records;
+    KeepAliveCore core(plan, {board, clock, checks, events, instance, records}, self);
 
     if (host.service) {
         // Running, and taking stops, while it waits for a driver that opens

@@ -57,4 +57,13 @@ int LibraryBoard::Leave(CountUnit current, CountUnit unit, unsigned counter) {
     return WriteCount(current, unit, counter);
 }
 
+int LibraryBoard::ReadTimedOut(bool &timedOut) {
+    const int status = Explained(WDT_Get_Status());
+    if (IsFailureResult(status)) return status;
+    timedOut = status == 1;
+    return WDT_SUCCESS;
+}
+
+int LibraryBoard::ClearTimedOut() { return Explained(WDT_Set_Status_Clear()); }
+
 }  // namespace cli

@@ -12,6 +12,8 @@ public:
     int ReadPlan(PlanFinding &found) override;
     int RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) override;
     int Leave(CountUnit current, CountUnit unit, unsigned counter) override;
+    int ReadTimedOut(bool &timedOut) override;
+    int ClearTimedOut() override;
 };
 
 }  // namespace cli

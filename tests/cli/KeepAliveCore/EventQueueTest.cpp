@@ -95,11 +95,12 @@ TEST(EventQueue, RoundsFeedWhileTheOutputBlocks) {
         return fakes::ScriptedCheck::Answer{round % 2 ? cli::CheckVerdict::Failing : cli::CheckVerdict::Passing, 0};
     }));
     fakes::LastRecord owner;
+    fakes::MemoryRecords records(clock);
     const auto output = std::make_shared<BlockedOutput>();
     {
         cli::EventQueue queue(output);
         cli::KeepAliveOwner self = {};
-        cli::KeepAliveCore core(plan, cli::KeepAliveSeams{board, clock, checks, queue, owner}, self);
+        cli::KeepAliveCore core(plan, cli::KeepAliveSeams{board, clock, checks, queue, owner, records}, self);
         ASSERT_EQ(WDT_SUCCESS, core.Arm());
         core.Run();
         EXPECT_EQ(11u, board.Writes().size()) << "the arming and every passing round, none held up";

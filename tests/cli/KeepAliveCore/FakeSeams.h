@@ -14,6 +14,7 @@
 #include "KeepAlive/Time/Clock.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Core/ResetRecords.h"
 #include "Tarrow_WDT.h"
 
 namespace fakes {
@@ -74,6 +75,17 @@ public:
         WriteCounter(counter);
         return WDT_SUCCESS;
     }
+    int ReadTimedOut(bool &out) override {
+        ++statusReads;
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        out = timedOut;
+        return WDT_SUCCESS;
+    }
+    int ClearTimedOut() override {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        timedOut = false;
+        return WDT_SUCCESS;
+    }
 
     // Another program's doing.
     void SetActive(int active) { m_active = active; }
@@ -103,6 +115,8 @@ public:
 
     int restores = 0;
     bool refuseRestore = false;
+    bool timedOut = false;  // the status bit, as the chip keeps it over a reset
+    int statusReads = 0;
 
 private:
     bool Busy() {
@@ -174,6 +188,42 @@ public:
     }
     cli::KeepAliveOwner last = {};
     int updates = 0;
+};
+
+// The record files in memory, on a wall clock that follows the fake clock;
+// `refuse` makes every write fail as an unwritable folder does.
+class MemoryRecords : public cli::ResetRecords {
+public:
+    explicit MemoryRecords(FakeClock &clock) : m_clock(clock) {}
+    cli::WallTime Now() override { return {kEpoch + static_cast<long long>(m_clock.NowMs() / 1000), 60}; }
+    bool ReadHealth(cli::HealthRecord &record) override {
+        if (!hasHealth) return false;
+        record = health;
+        return true;
+    }
+    std::string WriteHealth(const cli::HealthRecord &record) override {
+        if (!refuse.empty()) return refuse;
+        health = record;
+        hasHealth = true;
+        healthWrites.push_back(record);
+        return std::string();
+    }
+    cli::ResetHistory ReadHistory() override { return history; }
+    std::string WriteHistory(const cli::ResetHistory &written) override {
+        if (!refuse.empty()) return refuse;
+        history = written;
+        return std::string();
+    }
+
+    static const long long kEpoch = 1773036000;  // 2026-03-09 06:00:00 UTC
+    bool hasHealth = false;
+    cli::HealthRecord health = {};
+    std::vector<cli::HealthRecord> healthWrites;
+    cli::ResetHistory history;
+    std::string refuse;
+
+private:
+    FakeClock &m_clock;
 };
 
 }  // namespace fakes

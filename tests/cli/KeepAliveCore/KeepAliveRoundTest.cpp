@@ -37,7 +37,7 @@ public:
             self.processId = 7;
             self.healthy = true;
             m_core = std::make_unique<cli::KeepAliveCore>(
-                m_plan, cli::KeepAliveSeams{board, clock, checks, events, owner}, self);
+                m_plan, cli::KeepAliveSeams{board, clock, checks, events, owner, records}, self);
         }
         return *m_core;
     }
@@ -70,6 +70,7 @@ public:
     cli::HealthChecker checks;
     fakes::EventLog events;
     fakes::LastRecord owner;
+    fakes::MemoryRecords records{clock};
     unsigned long long start = 0;
 
 private:

@@ -1,0 +1,211 @@
+// The health record and the reset history as files and as what the tool
+// shows: times with their offsets, the file formats read back (and a broken
+// file read as nothing), the reason given for a reset, status and history.
+#include <gtest/gtest.h>
+
+#include "KeepAlive/Record/HealthRecord.h"
+#include "KeepAlive/Record/ResetHistory.h"
+#include "KeepAlive/Record/ResetTexts.h"
+#include "Texts/WallTime.h"
+
+using namespace cli;
+
+namespace {
+
+const WallTime kMorning = {1773036312, 60};    // 2026-03-09 07:05:12 +01:00
+const WallTime kFailedAt = {1773036220, 60};   // 2026-03-09 07:03:40 +01:00
+const WallTime kNewYear = {1798756200, 120};   // 2027-01-01 00:30:00 +02:00
+
+TEST(WallTime, LocalAndIso8601TextsKeepTheOffset) {
+    const struct {
+        WallTime time;
+        const char *iso;
+        const char *local;
+        const char *date;
+    } cases[] = {
+        {kMorning, "2026-03-09T07:05:12+01:00", "2026-03-09 07:05:12", "2026-03-09"},
+        {{1709251199, 0}, "2024-02-29T23:59:59+00:00", "2024-02-29 23:59:59", "2024-02-29"},
+        {kNewYear, "2027-01-01T00:30:00+02:00", "2027-01-01 00:30:00", "2027-01-01"},
+        {{1709251200, -330}, "2024-02-29T18:30:00-05:30", "2024-02-29 18:30:00", "2024-02-29"},
+        {{0, 0}, "1970-01-01T00:00:00+00:00", "1970-01-01 00:00:00", "1970-01-01"},
+        {{-1, 0}, "1969-12-31T23:59:59+00:00", "1969-12-31 23:59:59", "1969-12-31"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.iso, Iso8601Text(c.time)) << c.time.unixSeconds;
+        EXPECT_EQ(c.local, LocalTimeText(c.time)) << c.time.unixSeconds;
+        EXPECT_EQ(c.date, LocalDateText(c.time)) << c.time.unixSeconds;
+    }
+}
+
+HealthRecord Failing() {
+    return {kMorning, RecordedHealth::CheckFailing, "heartbeat C:\\HMI\\alive is 95 s old, largest age 60 s",
+            kFailedAt, 86};
+}
+
+TEST(HealthRecordFile, EveryHealthReadsBackAsWritten) {
+    HealthRecord stopped = {kNewYear, RecordedHealth::Stopped, "", {0, 0}, 300};
+    HealthRecord refresh = {kMorning, RecordedHealth::RefreshFailing, "the ISA bus stayed busy", kFailedAt, 12};
+    HealthRecord passing = {{-1, -330}, RecordedHealth::Passing, "", {0, 0}, 0};
+    for (const HealthRecord &written : {Failing(), stopped, refresh, passing}) {
+        HealthRecord read = {};
+        ASSERT_TRUE(ParseHealthRecord(FormatHealthRecord(written), read)) << FormatHealthRecord(written);
+        EXPECT_EQ(FormatHealthRecord(written), FormatHealthRecord(read));
+        EXPECT_EQ(written.health, read.health);
+        EXPECT_EQ(written.failure, read.failure);
+        EXPECT_EQ(written.time.unixSeconds, read.time.unixSeconds);
+        EXPECT_EQ(written.time.offsetMinutes, read.time.offsetMinutes);
+        EXPECT_EQ(written.since.unixSeconds, read.since.unixSeconds);
+        EXPECT_EQ(written.boardLeftSeconds, read.boardLeftSeconds);
+    }
+}
+
+TEST(HealthRecordFile, AFailureOnSeveralLinesStaysOneField) {
+    HealthRecord written = Failing();
+    written.failure = "command \"check.exe\" said\r\nleft 0";
+    HealthRecord read = {};
+    ASSERT_TRUE(ParseHealthRecord(FormatHealthRecord(written), read));
+    EXPECT_EQ("command \"check.exe\" said  left 0", read.failure);
+    EXPECT_EQ(86u, read.boardLeftSeconds);
+}
+
+TEST(HealthRecordFile, ABrokenRecordIsNoRecord) {
+    const std::string good = FormatHealthRecord(Failing());
+    auto replaced = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string broken[] = {
+        "",
+        std::string("\0\0\0\0", 4),
+        good.substr(0, good.size() - 1),             // cut in its last line
+        good.substr(0, good.find("since")),          // cut between lines
+        replaced("health 1", "health 2"),            // another version
+        replaced("check-failing", "on-fire"),
+        replaced("time 1773036312 +60", "time soon +60"),
+        replaced("time 1773036312 +60", "time 1773036312"),
+        replaced("left 86", "left -86"),
+        replaced("left 86", "left 99999999999999999999"),
+        good + "extra 1\n",
+    };
+    for (const std::string &text : broken) {
+        HealthRecord read = Failing();
+        read.boardLeftSeconds = 7;
+        EXPECT_FALSE(ParseHealthRecord(text, read)) << text;
+        EXPECT_EQ(7u, read.boardLeftSeconds) << "left as it was: " << text;
+    }
+}
+
+ResetHistory HistoryOf(size_t count) {
+    ResetHistory history;
+    for (size_t i = 0; i < count; ++i)
+        AddReset(history, {{kMorning.unixSeconds + static_cast<long long>(i) * 3600, 60}, "reason " + std::to_string(i)});
+    return history;
+}
+
+TEST(ResetHistoryFile, KeepsTheLastEntriesTheCountAndTheFirstTime) {
+    const struct {
+        size_t added;
+        size_t listed;
+        const char *oldestListed;
+    } cases[] = {{0, 0, ""}, {1, 1, "reason 0"}, {50, 50, "reason 0"}, {51, 50, "reason 1"}, {120, 50, "reason 70"}};
+    for (const auto &c : cases) {
+        const ResetHistory written = HistoryOf(c.added);
+        const ResetHistory read = ParseResetHistory(FormatResetHistory(written));
+        EXPECT_EQ(c.added, read.total) << c.added;
+        ASSERT_EQ(c.listed, read.entries.size()) << c.added;
+        EXPECT_EQ(FormatResetHistory(written), FormatResetHistory(read)) << c.added;
+        if (c.added == 0) continue;
+        EXPECT_EQ(kMorning.unixSeconds, read.first.unixSeconds) << "the first stays when it is no longer listed";
+        EXPECT_EQ(60, read.first.offsetMinutes);
+        EXPECT_EQ(c.oldestListed, read.entries.front().reason) << c.added;
+        EXPECT_EQ("reason " + std::to_string(c.added - 1), read.entries.back().reason) << c.added;
+    }
+}
+
+TEST(ResetHistoryFile, ABrokenFileReadsAsNoHistory) {
+    const std::string good = FormatResetHistory(HistoryOf(3));
+    std::string tooMany = FormatResetHistory(HistoryOf(50));
+    tooMany += "reset 1773036312 +60 one more\n";
+    std::string moreListedThanCounted = good;
+    moreListedThanCounted.replace(moreListedThanCounted.find("total 3"), 7, "total 2");
+    const std::string broken[] = {
+        "",
+        "\xEF\xBB\xBF" + good,  // not ours: a BOM
+        good.substr(0, good.size() - 3),
+        good.substr(0, good.find("first")),
+        "Tarrow_WDT reset history 9\n" + good.substr(good.find('\n') + 1),
+        good + "reset 1773036312\n",
+        good + "reset later +60 why\n",
+        good + "noise\n",
+        tooMany,
+        moreListedThanCounted,
+        std::string(1000, '\xFF'),
+    };
+    for (const std::string &text : broken) {
+        const ResetHistory read = ParseResetHistory(text);
+        EXPECT_EQ(0u, read.total) << text;
+        EXPECT_TRUE(read.entries.empty()) << text;
+    }
+}
+
+TEST(ResetTexts, TheReasonComesFromTheLastRecord) {
+    const HealthRecord failing = Failing();
+    const HealthRecord refresh = {kMorning, RecordedHealth::RefreshFailing, "the ISA bus stayed busy", kFailedAt, 12};
+    const HealthRecord stopped = {kMorning, RecordedHealth::Stopped, "", {0, 0}, 300};
+    const HealthRecord passing = {kMorning, RecordedHealth::Passing, "", {0, 0}, 90};
+    const struct {
+        const HealthRecord *record;
+        const char *reason;
+    } cases[] = {
+        {&failing, "check failing since 2026-03-09 07:03:40: heartbeat C:\\HMI\\alive is 95 s old, largest age "
+                   "60 s (the board had 86 s left at 2026-03-09 07:05:12)"},
+        {&refresh, "refresh failing since 2026-03-09 07:03:40: the ISA bus stayed busy"},
+        {&stopped, "the keep-alive had stopped at 2026-03-09 07:05:12 and left the watchdog counting"},
+        {&passing, "checks passing when last recorded at 2026-03-09 07:05:12: the keep-alive or the machine hung"},
+        {nullptr, "no keep-alive record: the machine hung as a whole"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.reason, ResetReason(c.record));
+    EXPECT_EQ("the previous restart was caused by the watchdog: no keep-alive record: the machine hung as a whole",
+              PreviousRestartLine(ResetReason(nullptr)));
+}
+
+TEST(ResetTexts, StatusAndHistoryShowTheNewestFirst) {
+    ResetHistory history;
+    AddReset(history, {kFailedAt, "no keep-alive record: the machine hung as a whole"});
+    AddReset(history, {kNewYear, "check \"a\\b\" failing"});
+    const struct {
+        ResetHistory history;
+        const char *line;
+        const char *json;
+        std::vector<std::string> lines;
+        const char *historyJson;
+    } cases[] = {
+        {ResetHistory(), "Last reset : no watchdog reset recorded", "{\"total\":0,\"last\":null}",
+         {"no watchdog reset recorded"}, "{\"total\":0,\"first\":null,\"resets\":[]}"},
+        {history,
+         "Last reset : by the watchdog at 2027-01-01 00:30:00 (2 in all since 2026-03-09): check \"a\\b\" failing",
+         "{\"total\":2,\"last\":{\"time\":\"2027-01-01T00:30:00+02:00\",\"reason\":\"check \\\"a\\\\b\\\" failing\"}}",
+         {"2 resets by the watchdog since 2026-03-09 07:03:40, newest first:",
+          "2027-01-01 00:30:00  check \"a\\b\" failing",
+          "2026-03-09 07:03:40  no keep-alive record: the machine hung as a whole"},
+         "{\"total\":2,\"first\":\"2026-03-09T07:03:40+01:00\",\"resets\":["
+         "{\"time\":\"2027-01-01T00:30:00+02:00\",\"reason\":\"check \\\"a\\\\b\\\" failing\"},"
+         "{\"time\":\"2026-03-09T07:03:40+01:00\",\"reason\":\"no keep-alive record: the machine hung as a whole\"}]}"},
+        {HistoryOf(52), "Last reset : by the watchdog at 2026-03-11 10:05:12 (52 in all since 2026-03-09): reason 51",
+         "{\"total\":52,\"last\":{\"time\":\"2026-03-11T10:05:12+01:00\",\"reason\":\"reason 51\"}}", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.line, LastResetLine(c.history));
+        EXPECT_EQ(c.json, ResetsJson(c.history));
+        if (!c.lines.empty()) EXPECT_EQ(c.lines, HistoryLines(c.history));
+        if (c.historyJson) EXPECT_EQ(c.historyJson, HistoryJson(c.history));
+    }
+    const std::vector<std::string> long_ = HistoryLines(HistoryOf(52));
+    ASSERT_EQ(51u, long_.size());
+    EXPECT_EQ("52 resets by the watchdog since 2026-03-09 07:05:12, the last 50 listed, newest first:", long_[0]);
+    EXPECT_EQ("2026-03-11 10:05:12  reason 51", long_[1]);
+    EXPECT_EQ("2026-03-09 09:05:12  reason 2", long_[50]);
+}
+
+}  // namespace
