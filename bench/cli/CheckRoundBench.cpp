@@ -14,19 +14,13 @@
 #include "KeepAlive/Core/EventQueue.h"
 #include "KeepAlive/Run/SystemClock.h"
 #include "Narrow.h"
+#include "BenchClock.h"
 
 using testsupport::ChildProcess;
 using testsupport::CommandLine;
 using testsupport::Narrow;
 
 namespace {
-
-double NowMs() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::string OwnImageName() {
     char path[MAX_PATH];

@@ -20,6 +20,7 @@
 #include "ChildProcess.h"
 #include "SimBoard.h"
 #include "PortTrace.h"
+#include "BenchClock.h"
 
 using testsupport::ChildProcess;
 using testsupport::CommandLine;
@@ -28,13 +29,6 @@ namespace {
 
 const wchar_t kCli[] = L"Tarrow_WDT_Cli.exe";
 
-double Now() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 void Print(const char *what, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     printf("%-44s median %7.1f ms   min %7.1f ms   max %7.1f ms   (%zu runs)\n", what,
@@ -42,10 +36,10 @@ void Print(const char *what, std::vector<double> samples) {
 }
 
 bool TimeCommand(const std::wstring &folder, const wchar_t *arguments, double &ms) {
-    const double start = Now();
+    const double start = NowMs();
     ChildProcess child(CommandLine(folder + kCli, arguments), folder);
     if (!child.WaitForExit(30000) || child.ExitCode() != 0) return false;
-    ms = Now() - start;
+    ms = NowMs() - start;
     return true;
 }
 
@@ -88,16 +82,16 @@ int main(int argc, char **argv) {
     std::vector<double> armed, stopped;
     for (int i = 0; i < runs; ++i) {
         board.ClearTrace();
-        const double start = Now();
+        const double start = NowMs();
         ChildProcess keepAlive(CommandLine(folder.File(kCli), L"keepalive --timeout 60 --disable-on-exit"), folder.Path());
         while (testsupport::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).empty()) {
-            if (!keepAlive.Running() || Now() - start > 30000) {
+            if (!keepAlive.Running() || NowMs() - start > 30000) {
                 fprintf(stderr, "cli_bench: the keep-alive did not write the counter\n");
                 return 1;
             }
             Sleep(1);
         }
-        armed.push_back(Now() - start);
+        armed.push_back(NowMs() - start);
         double ms = 0;
         if (!TimeCommand(folder.Path(), L"keepalive stop", ms) || !keepAlive.WaitForExit(30000)) {
             fprintf(stderr, "cli_bench: keepalive stop failed\n");

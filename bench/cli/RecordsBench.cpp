@@ -9,15 +9,9 @@
 #include "KeepAlive/Metrics/PrometheusText.h"
 #include "KeepAlive/Record/ResetHistory.h"
 #include "KeepAlive/Run/ResetRecordFiles.h"
+#include "BenchClock.h"
 
 namespace {
-
-double NowMs() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void Print(const char *what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());

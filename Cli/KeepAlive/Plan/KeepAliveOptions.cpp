@@ -267,16 +267,16 @@ static_assert(RowsInOptionOrder(), "kOptions is indexed by Option: keep the rows
 
 // Which option `arg` names, and its value when written "--name=value"; kOptionCount for none.
 Option Match(const std::string &arg, bool &inlineValue, std::string &value) {
-    for (const OptionSpec &spec : kOptions) {
-        const std::string name = spec.name;
+    for (const OptionSpec &row : kOptions) {
+        const std::string name = row.name;
         if (arg == name) {
             inlineValue = false;
-            return spec.option;
+            return row.option;
         }
-        if (spec.kind != OptionKind::Flag && arg.compare(0, name.size() + 1, name + "=") == 0) {
+        if (row.kind != OptionKind::Flag && arg.compare(0, name.size() + 1, name + "=") == 0) {
             inlineValue = true;
             value = arg.substr(name.size() + 1);
-            return spec.option;
+            return row.option;
         }
     }
     return kOptionCount;
@@ -302,22 +302,22 @@ bool Collect(const std::vector<std::string> &args, size_t first, Given &given, s
                         KeepAliveOptionsUsage();
             return false;
         }
-        const OptionSpec &spec = kOptions[option];
-        if (given.Has(option) && spec.kind != OptionKind::Repeatable) {
-            error = std::string(spec.name) + " is given twice; give it once";
+        const OptionSpec &row = kOptions[option];
+        if (given.Has(option) && row.kind != OptionKind::Repeatable) {
+            error = std::string(row.name) + " is given twice; give it once";
             return false;
         }
         given.present[option] = true;
-        if (spec.kind == OptionKind::Flag) continue;
+        if (row.kind == OptionKind::Flag) continue;
         if (!inlineValue) {
             if (i + 1 >= args.size()) {
-                error = std::string(spec.name) + " needs a value; use " + spec.needs;
+                error = std::string(row.name) + " needs a value; use " + row.needs;
                 return false;
             }
             value = args[++i];
         }
-        if (value.empty() && spec.emptyIsMissing) {
-            error = std::string(spec.name) + " needs a value; use " + spec.needs;
+        if (value.empty() && row.emptyIsMissing) {
+            error = std::string(row.name) + " needs a value; use " + row.needs;
             return false;
         }
         given.values[option].push_back(value);
@@ -325,8 +325,8 @@ bool Collect(const std::vector<std::string> &args, size_t first, Given &given, s
     return true;
 }
 
-std::string OptionWithValue(const OptionSpec &spec) {
-    return *spec.placeholder ? std::string(spec.name) + " " + spec.placeholder : std::string(spec.name);
+std::string OptionWithValue(const OptionSpec &row) {
+    return *row.placeholder ? std::string(row.name) + " " + row.placeholder : std::string(row.name);
 }
 
 // Rounds start an interval apart and feed after their checks, so two writes
@@ -353,8 +353,8 @@ bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
 
 std::string KeepAliveOptionsUsage() {
     std::string usage = "use";
-    for (const OptionSpec &spec : kOptions)
-        usage += spec.required ? " " + OptionWithValue(spec) : " [" + OptionWithValue(spec) + "]";
+    for (const OptionSpec &row : kOptions)
+        usage += row.required ? " " + OptionWithValue(row) : " [" + OptionWithValue(row) + "]";
     return usage;
 }
 
@@ -362,15 +362,15 @@ bool ParseKeepAliveOptions(const std::vector<std::string> &args, size_t first, K
                            std::string &error) {
     Given given;
     if (!Collect(args, first, given, error)) return false;
-    for (const OptionSpec &spec : kOptions) {
-        if (spec.required && !given.Has(spec.option)) {
-            error = CommandWords(args, first) + " needs " + OptionWithValue(spec) + "; " + KeepAliveOptionsUsage();
+    for (const OptionSpec &row : kOptions) {
+        if (row.required && !given.Has(row.option)) {
+            error = CommandWords(args, first) + " needs " + OptionWithValue(row) + "; " + KeepAliveOptionsUsage();
             return false;
         }
     }
     KeepAlivePlan chosen = {};
-    for (const OptionSpec &spec : kOptions)
-        if (!spec.rule(given, chosen, error)) return false;
+    for (const OptionSpec &row : kOptions)
+        if (!row.rule(given, chosen, error)) return false;
     if (!PlanFeedsInTime(chosen, error)) return false;
     plan = chosen;
     return true;
