@@ -12,6 +12,7 @@
 #include "System/ConsoleOutput.h"
 #include "System/LibraryResult.h"
 #include "System/LibrarySession.h"
+#include "System/LibraryVersion.h"
 #include "Tarrow_WDT.h"
 #include "Texts/CliVersion.h"
 #include "Texts/ExitCodes.h"
@@ -37,12 +38,6 @@ int CallLibrary(const Command &command) {
     }
 }
 
-std::string LibraryVersion() {
-    int major = 0, minor = 0;
-    WDT_Get_DLL_Version(&major, &minor);  // touches no port
-    return std::to_string(major) + "." + std::to_string(minor);
-}
-
 // What status knows: the board as read (when `state` is given), the
 // keep-alive's shared record, the reset history.
 MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *running, const ResetHistory &resets) {
@@ -58,13 +53,9 @@ MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *
     }
     metrics.keepAliveRunning = running != nullptr;
     metrics.healthy = running && running->healthy;
-    metrics.resetsTotal = resets.total;
-    if (!resets.entries.empty()) {
-        metrics.hasLastReset = true;
-        metrics.lastResetUnixSeconds = resets.entries.back().noticed.unixSeconds;
-    }
+    NoteResets(metrics, resets);
     metrics.version = TARROW_CLI_VERSION_TEXT;
-    metrics.libraryVersion = LibraryVersion();
+    metrics.libraryVersion = LibraryVersionText();
     return metrics;
 }
 

@@ -59,6 +59,10 @@ bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
         error = NotFullPathText("--log", plan.logFile);
         return false;
     }
+    if (!plan.metricsFile.empty() && !IsFullPath(plan.metricsFile)) {
+        error = NotFullPathText("--metrics-file", plan.metricsFile);
+        return false;
+    }
     return true;
 }
 

@@ -88,6 +88,8 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
         {EventLogEntryFor(KeepAliveEvent::WatchdogReset), EVENTLOG_WARNING_TYPE, L"The watchdog reset this machine: LINE"},
         {EventLogEntryFor(KeepAliveEvent::RecordsUnavailable), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive cannot keep its health record and reset history, and goes on without them: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::MetricsUnavailable), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive cannot write its metrics file, and goes on without it: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {

@@ -14,6 +14,7 @@ class CommandCheck : public HealthCheck {
 public:
     CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop);
     CheckResult Run() override;
+    CheckName Name() const override { return {"command", m_command}; }
 
 private:
     std::string m_command;

@@ -17,6 +17,13 @@ struct CheckResult {
     std::string reason;  // when failing: why, in short (HealthCheckTexts)
 };
 
+// What a check watches, as its metrics series names it: the kind
+// ("process", "heartbeat", "command" or "memory") and the target.
+struct CheckName {
+    std::string kind;
+    std::string target;
+};
+
 inline CheckResult Passing() { return {CheckVerdict::Passing, std::string()}; }
 inline CheckResult Failing(const std::string &reason) { return {CheckVerdict::Failing, reason}; }
 inline CheckResult Stopped() { return {CheckVerdict::Stopped, std::string()}; }
@@ -25,6 +32,7 @@ class HealthCheck {
 public:
     virtual ~HealthCheck() = default;
     virtual CheckResult Run() = 0;
+    virtual CheckName Name() const = 0;
 };
 
 }  // namespace cli

@@ -13,12 +13,15 @@ struct ChecksOutcome {
     int firstFailing = -1;  // index in the checker's order; -1 when every check passes
     std::string failure;    // why the first failing check fails
     bool aborted = false;   // a stop ended a check before it finished
+    std::vector<bool> passing;  // each check's verdict, in the checker's order
 };
 
 class HealthChecker {
 public:
     void Add(std::unique_ptr<HealthCheck> check);
     size_t Count() const { return m_checks.size(); }
+    // What each check watches, in its order.
+    std::vector<CheckName> Names() const;
 
     // Runs every check, even after one fails, so that a hung command is
     // always ended; a stop ends the round.

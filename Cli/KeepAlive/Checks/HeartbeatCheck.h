@@ -15,6 +15,7 @@ class HeartbeatCheck : public HealthCheck {
 public:
     HeartbeatCheck(const std::string &path, unsigned long long largestAgeSeconds, Clock &clock);
     CheckResult Run() override;
+    CheckName Name() const override { return {"heartbeat", m_path}; }
 
 private:
     std::string m_path;

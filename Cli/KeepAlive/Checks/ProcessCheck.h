@@ -19,6 +19,7 @@ public:
     ProcessCheck &operator=(const ProcessCheck &) = delete;
 
     CheckResult Run() override;
+    CheckName Name() const override { return {"process", m_name}; }
 
 private:
     std::string m_name;

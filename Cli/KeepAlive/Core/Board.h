@@ -26,6 +26,8 @@ public:
     virtual int RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) = 0;
     // The last write: `counter` in `unit`, on a board that counts in `current`.
     virtual int Leave(CountUnit current, CountUnit unit, unsigned counter) = 0;
+    // The counter as it counts down; valid on success only.
+    virtual int ReadCounter(unsigned &counter) = 0;
     // The time-out status bit, which the chip keeps over the reset it causes;
     // `timedOut` is valid on success only.
     virtual int ReadTimedOut(bool &timedOut) = 0;

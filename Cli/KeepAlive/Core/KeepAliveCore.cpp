@@ -30,16 +30,17 @@ int KeepAliveCore::NoticeReset() {
         const int read = m_seams.board.ReadTimedOut(timedOut);
         if (read != WDT_SUCCESS) return read;
         m_resetNoticed = true;
+        ResetHistory history = timedOut || m_seams.metrics ? m_seams.records.ReadHistory() : ResetHistory();
         if (timedOut) {
             HealthRecord last = {};
             const bool found = m_seams.records.ReadHealth(last);
             const std::string reason = ResetReason(found ? &last : nullptr);
-            ResetHistory history = m_seams.records.ReadHistory();
             AddReset(history, {m_seams.records.Now(), reason});
             SayRecordProblem(m_seams.records.WriteHistory(history));
             m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
             m_resetClearPending = true;
         }
+        NoteResets(m_metricsBase, history);
     }
     // Said before it is cleared: a start that dies between the two says it
     // again rather than never.
@@ -67,6 +68,35 @@ void KeepAliveCore::SayRecordProblem(const std::string &problem) {
     m_seams.events.Report(KeepAliveEvent::RecordsUnavailable, RecordsUnavailableLine(problem));
 }
 
+void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, const PlanFinding *found) {
+    if (!m_seams.metrics) return;
+    MetricsSnapshot metrics = m_metricsBase;
+    PlanFinding plan = found ? *found : PlanFinding{};
+    unsigned counter = 0;
+    bool timedOut = false;
+    metrics.up = (found || m_seams.board.ReadPlan(plan) == WDT_SUCCESS) &&
+                 m_seams.board.ReadCounter(counter) == WDT_SUCCESS && m_seams.board.ReadTimedOut(timedOut) == WDT_SUCCESS;
+    if (metrics.up) {
+        metrics.active = plan.active;
+        metrics.timeoutSeconds = m_plan.effectiveSeconds;
+        metrics.timeleftSeconds = counter * (plan.unit == kUnitMinute ? 60ull : 1ull);
+        metrics.timedOut = timedOut;
+    }
+    metrics.keepAliveRunning = running;
+    metrics.healthy = m_self.healthy;
+    if (checks) {
+        const std::vector<CheckName> names = m_seams.checks.Names();
+        for (size_t i = 0; i < names.size() && i < checks->passing.size(); ++i)
+            metrics.checks.push_back({names[i].kind, names[i].target, checks->passing[i]});
+    }
+    metrics.refreshFailuresKnown = true;
+    metrics.refreshFailures = m_refreshFailures;
+    const std::string problem = m_seams.metrics->Publish(metrics);
+    if (problem.empty() || m_metricsProblemSaid) return;
+    m_metricsProblemSaid = true;
+    m_seams.events.Report(KeepAliveEvent::MetricsUnavailable, MetricsUnavailableLine(problem));
+}
+
 int KeepAliveCore::Arm() {
     const int noticed = NoticeReset();
     if (noticed != WDT_SUCCESS) return noticed;
@@ -81,6 +111,7 @@ int KeepAliveCore::Arm() {
     m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
     // A record from an earlier run would give a later reset the wrong reason.
     Record(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, 0));
+    PublishMetrics(true, nullptr, nullptr);
     return WDT_SUCCESS;
 }
 
@@ -112,11 +143,13 @@ bool KeepAliveCore::Round() {
     const unsigned long long now = m_seams.clock.NowMs();
     const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
 
-    DefendPlan();
+    PlanFinding found = {};
+    const bool planRead = DefendPlan(found);
     m_refreshFailed = false;
     if (ShouldFeed(facts)) {
         const int result = m_seams.board.Feed(m_plan.counter);
         m_refreshFailed = result != WDT_SUCCESS;
+        if (m_refreshFailed) ++m_refreshFailures;
         if (!m_refreshFailed) m_lastFeed = m_seams.clock.NowMs();
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         switch (NoteRefresh(m_memory, m_refreshFailed)) {
@@ -138,22 +171,23 @@ bool KeepAliveCore::Round() {
     SetFailingCheck(m_self, checks.failure);
     m_self.lastRoundTick = m_seams.clock.NowMs();
     m_seams.owner.Update(m_self);
+    PublishMetrics(true, &checks, planRead ? &found : nullptr);
     return true;
 }
 
 // Another program may have switched the watchdog off or changed its unit
 // (the utility, a script): a 5-minute counter read in seconds would reset
 // a healthy board. The counter itself waits for a healthy round.
-void KeepAliveCore::DefendPlan() {
-    PlanFinding found = {};
-    if (m_seams.board.ReadPlan(found) != WDT_SUCCESS) return;  // the refresh says so
+bool KeepAliveCore::DefendPlan(PlanFinding &found) {
+    if (m_seams.board.ReadPlan(found) != WDT_SUCCESS) return false;  // the refresh says so
     const int restored = PlanChanged(m_plan, found) ? m_seams.board.RestorePlan(m_plan, found) : WDT_SUCCESS;
-    if (!NotePlanChanged(m_memory, m_plan, found)) return;
+    if (!NotePlanChanged(m_memory, m_plan, found)) return true;
     if (restored == WDT_SUCCESS)
         m_seams.events.Report(KeepAliveEvent::PlanChanged, PlanChangedLine(m_plan, found.active, found.unit));
     else
         m_seams.events.Report(KeepAliveEvent::RefreshFailed,
                               PlanNotRestoredLine(m_plan, found.active, found.unit, restored));
+    return true;
 }
 
 void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now) {
@@ -189,6 +223,7 @@ int KeepAliveCore::Leave(bool shutdown) {
     m_self.leftResult = result;
     m_seams.owner.Update(m_self);
     Record(RecordedHealth::Stopped, std::string(), BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed));
+    PublishMetrics(false, nullptr, nullptr);
     if (result != WDT_SUCCESS) {
         m_seams.events.Report(KeepAliveEvent::StopFailed, StopFailedLine(result));
         return result;

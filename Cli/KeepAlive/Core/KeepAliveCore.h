@@ -11,6 +11,7 @@
 #include "KeepAlive/Core/HealthDecision.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/ResetRecords.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
@@ -23,6 +24,7 @@ struct KeepAliveSeams {
     KeepAliveEventSink &events;
     OwnerRecord &owner;
     ResetRecords &records;
+    MetricsSink *metrics = nullptr;  // --metrics-file: after arming, each round and the last write
 };
 
 class KeepAliveCore {
@@ -53,12 +55,16 @@ public:
 
 private:
     int WriteOnTheWayOut(bool shutdown);
-    void DefendPlan();
+    // False when Active and the unit could not be read; `found` holds them otherwise.
+    bool DefendPlan(PlanFinding &found);
     void SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
     int NoticeReset();
     // Writes the record when the health changed; a failure is said once.
     void Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs);
     void SayRecordProblem(const std::string &problem);
+    // The board as read now (`found`: what the round read already), the
+    // checks' verdicts when a round ran them, the keep-alive's own counts.
+    void PublishMetrics(bool running, const ChecksOutcome *checks, const PlanFinding *found);
 
     const KeepAlivePlan &m_plan;
     KeepAliveSeams m_seams;
@@ -70,6 +76,9 @@ private:
     bool m_resetNoticed = false;     // the status bit was read and, if set, recorded
     bool m_resetClearPending = false;
     bool m_recordProblemSaid = false;
+    bool m_metricsProblemSaid = false;
+    unsigned long long m_refreshFailures = 0;
+    MetricsSnapshot m_metricsBase;  // what a run does not change: the reset history
     HealthRecord m_lastRecord = {};
     bool m_recorded = false;
 };

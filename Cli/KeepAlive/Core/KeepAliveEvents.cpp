@@ -13,7 +13,8 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::LogUnavailable:
     case KeepAliveEvent::NamesHeld:
     case KeepAliveEvent::WatchdogReset:
-    case KeepAliveEvent::RecordsUnavailable: return true;
+    case KeepAliveEvent::RecordsUnavailable:
+    case KeepAliveEvent::MetricsUnavailable: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:

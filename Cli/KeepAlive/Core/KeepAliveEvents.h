@@ -21,6 +21,7 @@ enum class KeepAliveEvent {
     NamesHeld,         // the service goes on without its named objects
     WatchdogReset,     // the start found the time-out status: the watchdog caused the restart
     RecordsUnavailable,  // the health record or the reset history cannot be written
+    MetricsUnavailable,  // the --metrics-file cannot be written
 };
 
 class KeepAliveEventSink {

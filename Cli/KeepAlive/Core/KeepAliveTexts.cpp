@@ -111,6 +111,10 @@ std::string RecordsUnavailableLine(const std::string &problem) {
            "; the keep-alive goes on without them";
 }
 
+std::string MetricsUnavailableLine(const std::string &problem) {
+    return "cannot write the metrics file: " + problem + "; the keep-alive goes on without it";
+}
+
 std::string LogLine(const LogTime &time, const std::string &line) {
     char stamp[32];
     snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u ", time.year % 10000, time.month % 100,

@@ -36,6 +36,8 @@ std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit,
 std::string StopFailedLine(int result);
 // `problem` as the records' writer put it: said once, the keep-alive goes on.
 std::string RecordsUnavailableLine(const std::string &problem);
+// The same for --metrics-file.
+std::string MetricsUnavailableLine(const std::string &problem);
 
 struct LogTime {
     unsigned year, month, day, hour, minute, second;

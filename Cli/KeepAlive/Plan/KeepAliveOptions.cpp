@@ -25,6 +25,7 @@ enum Option {
     kShutdownTimeout,
     kLog,
     kLogSize,
+    kMetricsFile,
     kOptionCount
 };
 
@@ -220,6 +221,11 @@ bool LogSizeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     return true;
 }
 
+bool MetricsFileRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.metricsFile = given.Has(kMetricsFile) ? given.Value(kMetricsFile) : std::string();
+    return true;
+}
+
 using Rule = bool (*)(const Given &, KeepAlivePlan &, std::string &);
 
 struct OptionSpec {
@@ -256,6 +262,8 @@ constexpr OptionSpec kOptions[kOptionCount] = {
      ShutdownTimeoutRule},
     {kLog, "--log", OptionKind::Once, false, "FILE", "the path of a log file", true, LogRule},
     {kLogSize, "--log-size", OptionKind::Once, false, "SIZE", "a size such as \"1M\" or \"500K\"", false, LogSizeRule},
+    {kMetricsFile, "--metrics-file", OptionKind::Once, false, "PATH", "the path of a .prom file", true,
+     MetricsFileRule},
 };
 
 constexpr bool RowsInOptionOrder() {

@@ -34,6 +34,7 @@ struct KeepAlivePlan {
 
     std::string logFile;  // empty: events go to the console
     unsigned long long logMaxBytes = 1024 * 1024;  // then FILE.1 takes it, and a new one begins
+    std::string metricsFile;  // empty: no metrics written
 };
 
 // Seconds up to 255 s; above that whole minutes rounded up, so the watchdog

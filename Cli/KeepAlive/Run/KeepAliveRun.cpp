@@ -11,12 +11,15 @@
 #include "KeepAlive/Run/KeepAliveInstance.h"
 #include "KeepAlive/Run/KeepAliveReporter.h"
 #include "KeepAlive/Run/LibraryBoard.h"
+#include "KeepAlive/Run/MetricsFile.h"
 #include "KeepAlive/Run/ResetRecordFiles.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Run/SystemClock.h"
 #include "System/ConsoleOutput.h"
 #include "System/LibrarySession.h"
+#include "System/LibraryVersion.h"
 #include "Tarrow_WDT.h"
+#include "Texts/CliVersion.h"
 #include "Texts/ExitCodes.h"
 #include "Texts/ResultMessages.h"
 
@@ -86,7 +89,10 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     AddPlanChecks(plan, stop, clock, checks);
     LibraryBoard board;
     ResetRecordFiles records;
-    KeepAliveCore core(plan, {board, clock, checks, events, instance, records}, self);
+    std::unique_ptr<MetricsFile> metrics;
+    if (!plan.metricsFile.empty())
+        metrics = std::make_unique<MetricsFile>(plan.metricsFile, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
+    KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get()}, self);
 
     if (host.service) {
         // Running, and taking stops, while it waits for a driver that opens

@@ -57,6 +57,13 @@ int LibraryBoard::Leave(CountUnit current, CountUnit unit, unsigned counter) {
     return WriteCount(current, unit, counter);
 }
 
+int LibraryBoard::ReadCounter(unsigned &counter) {
+    const int read = Explained(WDT_Get_Counter());
+    if (IsFailureResult(read)) return read;
+    counter = static_cast<unsigned>(read);
+    return WDT_SUCCESS;
+}
+
 int LibraryBoard::ReadTimedOut(bool &timedOut) {
     const int status = Explained(WDT_Get_Status());
     if (IsFailureResult(status)) return status;

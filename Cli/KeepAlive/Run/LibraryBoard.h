@@ -12,6 +12,7 @@ public:
     int ReadPlan(PlanFinding &found) override;
     int RestorePlan(const KeepAlivePlan &plan, const PlanFinding &found) override;
     int Leave(CountUnit current, CountUnit unit, unsigned counter) override;
+    int ReadCounter(unsigned &counter) override;
     int ReadTimedOut(bool &timedOut) override;
     int ClearTimedOut() override;
 };

@@ -58,7 +58,8 @@ bool ReadWholeFile(const std::wstring &path, std::string &content) {
     return true;
 }
 
-std::string ReplaceFileAtomically(const std::wstring &path, const std::string &content) {
+std::string ReplaceFileAtomically(const std::wstring &path, const std::string &content, Durability durability) {
+    const bool flushed = durability == Durability::Flushed;
     const std::wstring temporary = path + L".new";
     {
         Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -66,14 +67,15 @@ std::string ReplaceFileAtomically(const std::wstring &path, const std::string &c
         if (!file.Valid()) return SystemError(("cannot write " + Utf8(temporary)).c_str(), GetLastError());
         DWORD written = 0;
         if (!WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
-            written != content.size() || !FlushFileBuffers(file.Get())) {
+            written != content.size() || (flushed && !FlushFileBuffers(file.Get()))) {
             const DWORD error = GetLastError();
             file.Reset();
             DeleteFileW(temporary.c_str());
             return SystemError(("cannot write " + Utf8(temporary)).c_str(), error);
         }
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temporary.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | (flushed ? MOVEFILE_WRITE_THROUGH : 0))) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
         return SystemError(("cannot replace " + Utf8(path)).c_str(), error);

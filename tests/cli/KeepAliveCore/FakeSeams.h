@@ -14,6 +14,7 @@
 #include "KeepAlive/Time/Clock.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/ResetRecords.h"
 #include "Tarrow_WDT.h"
 
@@ -75,6 +76,16 @@ public:
         WriteCounter(counter);
         return WDT_SUCCESS;
     }
+    // What is left of the last count, in the unit, rounded up as the chip shows it.
+    int ReadCounter(unsigned &counter) override {
+        ++counterReads;
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        const unsigned long long unitMs = m_unit == cli::kUnitMinute ? 60000ull : 1000ull;
+        const unsigned long long elapsed = m_writes.empty() ? 0 : m_clock.NowMs() - m_writes.back();
+        const unsigned long long count = m_counter * unitMs;
+        counter = static_cast<unsigned>(count > elapsed ? (count - elapsed + unitMs - 1) / unitMs : 0);
+        return WDT_SUCCESS;
+    }
     int ReadTimedOut(bool &out) override {
         ++statusReads;
         if (Busy()) return WDT_ERROR_NOT_READY;
@@ -117,6 +128,7 @@ public:
     bool refuseRestore = false;
     bool timedOut = false;  // the status bit, as the chip keeps it over a reset
     int statusReads = 0;
+    int counterReads = 0;
 
 private:
     bool Busy() {
@@ -156,6 +168,7 @@ public:
         if (answer.verdict == cli::CheckVerdict::Failing) return cli::Failing(m_reason);
         return {answer.verdict, std::string()};
     }
+    cli::CheckName Name() const override { return {"scripted", m_reason}; }
 
 private:
     FakeClock &m_clock;
@@ -224,6 +237,18 @@ public:
 
 private:
     FakeClock &m_clock;
+};
+
+// The metrics as the core hands them over; with `refuse` set every
+// handover answers that a write failed.
+class MemoryMetrics : public cli::MetricsSink {
+public:
+    std::string Publish(const cli::MetricsSnapshot &metrics) override {
+        published.push_back(metrics);
+        return refuse;
+    }
+    std::vector<cli::MetricsSnapshot> published;
+    std::string refuse;
 };
 
 }  // namespace fakes

@@ -8,6 +8,7 @@
 
 #include "FakeSeams.h"
 #include "KeepAlive/Core/KeepAliveCore.h"
+#include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "Words.h"
 
@@ -37,7 +38,7 @@ public:
             self.processId = 7;
             self.healthy = true;
             m_core = std::make_unique<cli::KeepAliveCore>(
-                m_plan, cli::KeepAliveSeams{board, clock, checks, events, owner, records}, self);
+                m_plan, cli::KeepAliveSeams{board, clock, checks, events, owner, records, metrics}, self);
         }
         return *m_core;
     }
@@ -71,6 +72,7 @@ public:
     fakes::EventLog events;
     fakes::LastRecord owner;
     fakes::MemoryRecords records{clock};
+    cli::MetricsSink *metrics = nullptr;  // as without --metrics-file
     unsigned long long start = 0;
 
 private:
@@ -392,6 +394,83 @@ TEST(KeepAliveRound, AFailedArmingSaysNothingAndLeavesTheBoardAlone) {
     EXPECT_EQ(WDT_ERROR_NOT_READY, rig.Core().Arm());
     EXPECT_TRUE(rig.board.Writes().empty());
     EXPECT_TRUE(rig.events.said.empty());
+}
+
+// --metrics-file: what each handover says, from the arming to the way out.
+TEST(KeepAliveRound, MetricsFollowTheBoardTheChecksAndTheRefreshes) {
+    Rig rig("--timeout 10 --interval 2 --disable-on-exit");
+    fakes::MemoryMetrics metrics;
+    rig.metrics = &metrics;
+    rig.records.history.total = 3;
+    rig.records.history.entries.push_back({{1773000000, 60}, "no keep-alive record: the machine hung as a whole"});
+    rig.AddCheck("process hmi.exe is not running", Always(kPass));
+    // Round 3: the bus is held for the plan read and the refresh.
+    rig.AddCheck("heartbeat C:\\HMI\\alive is 95 s old", [&rig](int round) {
+        if (round == 2) rig.board.BusyFor(2);
+        if (round >= 3) return Answer{CheckVerdict::Stopped, 0};
+        return Answer{round == 1 ? kFail : kPass, 0};
+    });
+    rig.Arm();
+    rig.Core().Run();
+    rig.Core().Leave(false);
+
+    struct Expected {
+        const char *when;
+        bool running, healthy;
+        std::vector<bool> passing;  // empty: no round ran the checks
+        unsigned long long timeleft, refreshFailures;
+    };
+    const std::vector<Expected> expected = {
+        {"after arming", true, true, {}, 10, 0},
+        {"round 1", true, true, {true, true}, 10, 0},
+        {"round 2: the heartbeat fails, nothing fed since round 1", true, false, {true, false}, 8, 0},
+        {"round 3: the refresh fails", true, true, {true, true}, 6, 1},
+        {"the way out: counter 0", false, true, {}, 0, 1},
+    };
+    ASSERT_EQ(expected.size(), metrics.published.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Expected &e = expected[i];
+        const cli::MetricsSnapshot &m = metrics.published[i];
+        SCOPED_TRACE(e.when);
+        EXPECT_TRUE(m.up);
+        EXPECT_EQ(1, m.active);
+        EXPECT_EQ(10u, m.timeoutSeconds);
+        EXPECT_EQ(e.timeleft, m.timeleftSeconds);
+        EXPECT_FALSE(m.timedOut);
+        EXPECT_EQ(e.running, m.keepAliveRunning);
+        EXPECT_EQ(e.healthy, m.healthy);
+        std::vector<bool> passing;
+        for (const cli::CheckSeries &check : m.checks) passing.push_back(check.passing);
+        EXPECT_EQ(e.passing, passing);
+        EXPECT_TRUE(m.refreshFailuresKnown);
+        EXPECT_EQ(e.refreshFailures, m.refreshFailures);
+        EXPECT_EQ(3u, m.resetsTotal);
+        EXPECT_TRUE(m.hasLastReset);
+        EXPECT_EQ(1773000000, m.lastResetUnixSeconds);
+    }
+    ASSERT_EQ(2u, metrics.published[1].checks.size());
+    EXPECT_EQ("scripted", metrics.published[1].checks[1].check);
+    EXPECT_EQ("heartbeat C:\\HMI\\alive is 95 s old", metrics.published[1].checks[1].target);
+}
+
+TEST(KeepAliveRound, MetricsCostNoBoardReadsWithoutAFileAndAFailedWriteIsSaidOnce) {
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "with --metrics-file, writes failing" : "without --metrics-file");
+        Rig rig("--timeout 10 --interval 2");
+        fakes::MemoryMetrics metrics;
+        metrics.refuse = "cannot write C:\\metrics\\tarrow.prom.new (error 3)";
+        if (withFile) rig.metrics = &metrics;
+        rig.AddCheck("never", Always(kPass));
+        rig.RunFor(9000);
+        EXPECT_EQ((std::vector<unsigned long long>{0, 2000, 4000, 6000, 8000}), rig.WriteTimes())
+            << "fed as ever";
+        EXPECT_EQ(withFile ? 6 : 0, rig.board.counterReads) << "the arming, 4 rounds, the way out";
+        EXPECT_EQ(withFile ? 7 : 1, rig.board.statusReads) << "besides the start's own";
+        int said = 0;
+        for (const fakes::Said &s : rig.events.said) said += s.event == KeepAliveEvent::MetricsUnavailable;
+        EXPECT_EQ(withFile ? 1 : 0, said);
+        if (withFile) EXPECT_EQ(cli::MetricsUnavailableLine(metrics.refuse), rig.LineOf(KeepAliveEvent::MetricsUnavailable));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "KeepAlive/Run/MetricsFile.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "KeepAlive/Metrics/PrometheusText.h"
+#include "KeepAlive/Run/ResetRecordFiles.h"
+#include "System/WideText.h"
+
+namespace cli {
+
+// Owned by the file and its writer thread together: a writer that outlives
+// the file (blocked for good) still has all it uses.
+struct MetricsFile::Shared {
+    std::wstring path;
+    std::string version;
+    std::string libraryVersion;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::optional<MetricsSnapshot> newest;  // not yet taken by the writer
+    bool writing = false;
+    bool closing = false;
+    std::string problem;  // why the last write failed
+};
+
+void MetricsFile::WriteNewest(const std::shared_ptr<Shared> &shared) {
+    std::unique_lock<std::mutex> guard(shared->lock);
+    for (;;) {
+        shared->changed.wait(guard, [&] { return shared->closing || shared->newest; });
+        if (!shared->newest) return;  // closing, and all written
+        MetricsSnapshot metrics = std::move(*shared->newest);
+        shared->newest.reset();
+        shared->writing = true;
+        guard.unlock();
+        metrics.version = shared->version;
+        metrics.libraryVersion = shared->libraryVersion;
+        const std::string problem =
+            ReplaceFileAtomically(shared->path, PrometheusText(metrics), Durability::Unflushed);
+        guard.lock();
+        shared->problem = problem;
+        shared->writing = false;
+        shared->changed.notify_all();
+    }
+}
+
+MetricsFile::MetricsFile(const std::string &path, const std::string &version, const std::string &libraryVersion)
+    : m_shared(std::make_shared<Shared>()) {
+    m_shared->path = Wide(path);
+    m_shared->version = version;
+    m_shared->libraryVersion = libraryVersion;
+    std::shared_ptr<Shared> shared = m_shared;
+    std::thread([shared] { WriteNewest(shared); }).detach();
+}
+
+MetricsFile::~MetricsFile() {
+    std::unique_lock<std::mutex> guard(m_shared->lock);
+    m_shared->changed.wait_for(guard, std::chrono::milliseconds(kFinishMs),
+                               [&] { return !m_shared->newest && !m_shared->writing; });
+    m_shared->newest.reset();
+    m_shared->closing = true;
+    m_shared->changed.notify_all();
+}
+
+std::string MetricsFile::Publish(const MetricsSnapshot &metrics) {
+    std::lock_guard<std::mutex> guard(m_shared->lock);
+    m_shared->newest = metrics;
+    m_shared->changed.notify_all();
+    return m_shared->problem;
+}
+
+}  // namespace cli
