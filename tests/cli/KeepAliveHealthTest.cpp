@@ -33,6 +33,7 @@ TEST(KeepAliveOptions, HealthChecksAndTheirDefaults) {
     EXPECT_EQ(0u, plan.startupGraceSeconds);
     EXPECT_EQ(0u, plan.shutdownCounter);
     EXPECT_EQ("", plan.logFile);
+    EXPECT_EQ("", plan.metricsFile);
     EXPECT_TRUE(cli::HasHealthChecks(plan));
 
     ASSERT_TRUE(Parse(Words("--timeout 90"), plan, error)) << error;
@@ -46,6 +47,7 @@ struct DurationCase {
     cli::CountUnit shutdownUnit;
     unsigned shutdownCounter, shutdownSeconds;
     const char *log;
+    const char *metrics = "";
 };
 
 TEST(KeepAliveOptions, DurationsFollowTheTimeoutsRules) {
@@ -53,8 +55,8 @@ TEST(KeepAliveOptions, DurationsFollowTheTimeoutsRules) {
         {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 58s", 60, 58, 0,
          cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --startup-grace 5m --shutdown-timeout 0", 90, 30, 300, cli::kUnitSecond, 0, 0, ""},
-        {"--timeout 90 --shutdown-timeout=10m --log C:\\logs\\ka.log", 90, 30, 0, cli::kUnitMinute, 10, 600,
-         "C:\\logs\\ka.log"},
+        {"--timeout 90 --shutdown-timeout=10m --log C:\\logs\\ka.log --metrics-file=C:\\prom\\wdt.prom", 90, 30, 0,
+         cli::kUnitMinute, 10, 600, "C:\\logs\\ka.log", "C:\\prom\\wdt.prom"},
         {"--timeout 10m --shutdown-timeout 200", 600, 200, 0, cli::kUnitSecond, 200, 200, ""},
         {"--timeout 10m --shutdown-timeout 301 --startup-grace=0", 600, 200, 0, cli::kUnitMinute, 6, 360, ""},
     };
@@ -70,6 +72,7 @@ TEST(KeepAliveOptions, DurationsFollowTheTimeoutsRules) {
         if (c.shutdownCounter) EXPECT_EQ(c.shutdownUnit, plan.shutdownUnit);
         EXPECT_EQ(c.shutdownSeconds, plan.shutdownSeconds);
         EXPECT_EQ(c.log, plan.logFile);
+        EXPECT_EQ(c.metrics, plan.metricsFile);
     }
 }
 
@@ -87,6 +90,7 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         {{"--timeout", "90", "--check-command"}, "--check-command needs a value", "command line"},
         {{"--timeout", "90", "--log"}, "--log needs a value", "log file"},
         {{"--timeout", "90", "--log", "a", "--log", "b"}, "--log is given twice", "once"},
+        {{"--timeout", "90", "--metrics-file="}, "--metrics-file needs a value", ".prom file"},
         {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "0"}, "\"0\" is zero", "\"90s\""},
         {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "5h"}, "\"5h\" is not a duration", "\"5m\""},
         {{"--timeout", "90", "--heartbeat-age", "60"}, "--heartbeat-age needs --heartbeat-file", "file"},

@@ -47,6 +47,7 @@ TEST(ServiceCommandLine, RefusesBadInputInOneLine) {
         {{"service", "install", "--timeout", "90", "--heartbeat-file", "alive.txt"}, "\"alive.txt\" is not a full path"},
         {{"service", "install", "--timeout", "90", "--log", "ka.log"}, "\"ka.log\" is not a full path"},
         {{"service", "install", "--timeout", "90", "--log", "C:ka.log"}, "\"C:ka.log\" is not a full path"},
+        {{"service", "check", "--timeout", "90", "--metrics-file", "wdt.prom"}, "\"wdt.prom\" is not a full path"},
         {{"service", "run", "--timeout", "90", "--heartbeat-file", "\\alive"}, "\"\\alive\" is not a full path"},
         // The service runs check commands as LocalSystem: never through the search path.
         {{"service", "install", "--timeout", "90", "--check-command", "check.exe -q"},
