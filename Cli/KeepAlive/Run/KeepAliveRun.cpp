@@ -91,7 +91,8 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     ResetRecordFiles records;
     std::unique_ptr<MetricsFile> metrics;
     if (!plan.metricsFile.empty())
-        metrics = std::make_unique<MetricsFile>(plan.metricsFile, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
+        metrics = std::make_unique<MetricsFile>(MetricsFile::Replacing(plan.metricsFile), TARROW_CLI_VERSION_TEXT,
+                                                LibraryVersionText());
     KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get()}, self);
 
     if (host.service) {

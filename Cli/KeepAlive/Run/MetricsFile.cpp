@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "KeepAlive/Metrics/PrometheusText.h"
 #include "KeepAlive/Run/ResetRecordFiles.h"
@@ -15,7 +16,7 @@ namespace cli {
 // Owned by the file and its writer thread together: a writer that outlives
 // the file (blocked for good) still has all it uses.
 struct MetricsFile::Shared {
-    std::wstring path;
+    MetricsWriter write;
     std::string version;
     std::string libraryVersion;
     std::mutex lock;
@@ -37,8 +38,7 @@ void MetricsFile::WriteNewest(const std::shared_ptr<Shared> &shared) {
         guard.unlock();
         metrics.version = shared->version;
         metrics.libraryVersion = shared->libraryVersion;
-        const std::string problem =
-            ReplaceFileAtomically(shared->path, PrometheusText(metrics), Durability::Unflushed);
+        const std::string problem = shared->write(PrometheusText(metrics));
         guard.lock();
         shared->problem = problem;
         shared->writing = false;
@@ -46,9 +46,16 @@ void MetricsFile::WriteNewest(const std::shared_ptr<Shared> &shared) {
     }
 }
 
-MetricsFile::MetricsFile(const std::string &path, const std::string &version, const std::string &libraryVersion)
+MetricsWriter MetricsFile::Replacing(const std::string &path) {
+    const std::wstring widePath = Wide(path);
+    return [widePath](const std::string &text) {
+        return ReplaceFileAtomically(widePath, text, Durability::Unflushed);
+    };
+}
+
+MetricsFile::MetricsFile(MetricsWriter write, const std::string &version, const std::string &libraryVersion)
     : m_shared(std::make_shared<Shared>()) {
-    m_shared->path = Wide(path);
+    m_shared->write = std::move(write);
     m_shared->version = version;
     m_shared->libraryVersion = libraryVersion;
     std::shared_ptr<Shared> shared = m_shared;

@@ -5,6 +5,7 @@
 // the newest.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,15 @@
 
 namespace cli {
 
+// Writes one text whole; an empty answer, or why it failed.
+using MetricsWriter = std::function<std::string(const std::string &text)>;
+
 class MetricsFile : public MetricsSink {
 public:
-    // `path` in UTF-8; the versions go into every text written.
-    MetricsFile(const std::string &path, const std::string &version, const std::string &libraryVersion);
+    // The versions go into every text written.
+    MetricsFile(MetricsWriter write, const std::string &version, const std::string &libraryVersion);
+    // `path` in UTF-8, replaced atomically: LF line ends, UTF-8 without a BOM.
+    static MetricsWriter Replacing(const std::string &path);
     // Waits up to kFinishMs for the last metrics to be written; a writer
     // still blocked then is left to finish on its own.
     ~MetricsFile() override;
