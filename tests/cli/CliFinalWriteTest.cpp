@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
+#include "BusHeld.h"
 #include "ChipModel.h"
 #include "CliCase.h"
 
@@ -16,30 +15,7 @@ namespace {
 using chip::kCounterRegister;
 using chip::kWatchdogDevice;
 
-// The bus mutex the library waits on, held by a thread of this test for a while.
-class BusHeld {
-public:
-    explicit BusHeld(DWORD holdMs) : m_taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        m_thread = std::thread([this, holdMs] {
-            // The keep-alive's library made the mutex already: take it by waiting.
-            HANDLE bus = CreateMutexW(nullptr, FALSE, L"Global\\Access_ISABUS.HTP.Method");
-            WaitForSingleObject(bus, INFINITE);
-            SetEvent(m_taken);
-            Sleep(holdMs);
-            ReleaseMutex(bus);
-            CloseHandle(bus);
-        });
-        WaitForSingleObject(m_taken, 10000);
-    }
-    ~BusHeld() {
-        m_thread.join();
-        CloseHandle(m_taken);
-    }
-
-private:
-    HANDLE m_taken;
-    std::thread m_thread;
-};
+using testsupport::BusHeld;
 
 struct HeldCase {
     DWORD holdMs;

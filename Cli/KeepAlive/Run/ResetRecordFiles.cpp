@@ -14,6 +14,10 @@ namespace {
 // Records larger than this are not ours: 50 entries take a few kilobytes.
 const DWORD kLargestRecord = 1024 * 1024;
 
+// How long a replace waits out a reader: at most 10 x 20 ms.
+const int kReplaceTries = 10;
+const DWORD kReplacePauseMs = 20;
+
 // Only SYSTEM and administrators write the folder and what it holds; everyone
 // reads. Not inherited from %ProgramData%, where every user may create files.
 const wchar_t kFolderDescriptor[] = L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)";
@@ -74,13 +78,19 @@ std::string ReplaceFileAtomically(const std::wstring &path, const std::string &c
             return SystemError(("cannot write " + Utf8(temporary)).c_str(), error);
         }
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | (flushed ? MOVEFILE_WRITE_THROUGH : 0))) {
+    // A reader with the old file open (status, a collector's scrape) refuses
+    // the replace while it reads: a moment later it is done.
+    for (int tries = 1;; ++tries) {
+        if (MoveFileExW(temporary.c_str(), path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | (flushed ? MOVEFILE_WRITE_THROUGH : 0)))
+            return std::string();
         const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
-        return SystemError(("cannot replace " + Utf8(path)).c_str(), error);
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || tries == kReplaceTries) {
+            DeleteFileW(temporary.c_str());
+            return SystemError(("cannot replace " + Utf8(path)).c_str(), error);
+        }
+        Sleep(kReplacePauseMs);
     }
-    return std::string();
 }
 
 WallTime WallClockNow() {
