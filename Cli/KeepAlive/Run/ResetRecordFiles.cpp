@@ -4,6 +4,7 @@
 
 #include <sddl.h>
 
+#include "KeepAlive/Run/RecordFolderTrust.h"
 #include "System/UniqueHandle.h"
 #include "System/WideText.h"
 
@@ -30,8 +31,21 @@ std::string MakeFolder(const std::wstring &folder) {
     const BOOL made = CreateDirectoryW(folder.c_str(), &attributes);
     const DWORD error = GetLastError();
     if (descriptor) LocalFree(descriptor);
-    if (made || error == ERROR_ALREADY_EXISTS) return std::string();
-    return SystemError(("cannot make " + Utf8(folder)).c_str(), error);
+    if (!made && error != ERROR_ALREADY_EXISTS) return SystemError(("cannot make " + Utf8(folder)).c_str(), error);
+    // Judged after making, so a folder made by someone else in between is
+    // judged too. An untrusted one is left as it is: it may hold someone's
+    // files, and removing it is the administrator's call.
+    const RecordFolderTrust trust = JudgeRecordFolder(folder);
+    if (trust == RecordFolderTrust::Trusted) return std::string();
+    if (trust == RecordFolderTrust::Missing)
+        return SystemError(("cannot make " + Utf8(folder)).c_str(), ERROR_PATH_NOT_FOUND);
+    return UntrustedRecordFolderProblem(Utf8(folder), trust);
+}
+
+// What a folder that is not trusted holds counts as no record at all.
+bool ReadRecord(const wchar_t *name, std::string &content) {
+    const std::wstring folder = ResetRecordsFolder();
+    return JudgeRecordFolder(folder) == RecordFolderTrust::Trusted && ReadWholeFile(folder + name, content);
 }
 
 }  // namespace
@@ -98,7 +112,7 @@ WallTime ResetRecordFiles::Now() { return WallClockNow(); }
 
 bool ResetRecordFiles::ReadHealth(HealthRecord &record) {
     std::string text;
-    return ReadWholeFile(ResetRecordsFolder() + kHealthRecordFileName, text) && ParseHealthRecord(text, record);
+    return ReadRecord(kHealthRecordFileName, text) && ParseHealthRecord(text, record);
 }
 
 std::string ResetRecordFiles::WriteHealth(const HealthRecord &record) {
@@ -119,7 +133,7 @@ std::string ResetRecordFiles::Write(const wchar_t *name, const std::string &cont
 
 ResetHistory ReadResetHistoryFile() {
     std::string text;
-    if (!ReadWholeFile(ResetRecordsFolder() + kResetHistoryFileName, text)) return ResetHistory();
+    if (!ReadRecord(kResetHistoryFileName, text)) return ResetHistory();
     return ParseResetHistory(text);
 }
 
