@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "KeepAlive/Run/RecordFolderTrust.h"
+#include "System/AdministratorRights.h"
 #include "System/UniqueHandle.h"
 #include "System/WideText.h"
 
@@ -17,7 +18,12 @@ const DWORD kLargestRecord = 1024 * 1024;
 
 // Only SYSTEM and administrators write the folder and what it holds; everyone
 // reads. Not inherited from %ProgramData%, where every user may create files.
-const wchar_t kFolderDescriptor[] = L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)";
+// Owned by the Administrators group when this process may say so, whatever
+// owner its token gives by default, since only such a folder is used.
+const wchar_t *FolderDescriptor() {
+    return RunsAsAdministrator() ? L"O:BAD:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)"
+                                 : L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)";
+}
 
 std::string SystemError(const char *what, DWORD error) {
     return std::string(what) + " (error " + std::to_string(error) + ")";
@@ -26,7 +32,7 @@ std::string SystemError(const char *what, DWORD error) {
 std::string MakeFolder(const std::wstring &folder) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(kFolderDescriptor, SDDL_REVISION_1, &descriptor, nullptr))
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(FolderDescriptor(), SDDL_REVISION_1, &descriptor, nullptr))
         attributes.lpSecurityDescriptor = descriptor;
     const BOOL made = CreateDirectoryW(folder.c_str(), &attributes);
     const DWORD error = GetLastError();
