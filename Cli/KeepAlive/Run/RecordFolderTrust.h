@@ -17,7 +17,7 @@ namespace cli {
 // `folder` with or without its trailing backslash.
 RecordFolderTrust JudgeRecordFolder(const std::wstring &folder);
 
-// The owner and access list part of that judgement. `systemFilesOwner`, the
+// That judgement on the owner and access list alone. `systemFilesOwner`, the
 // owner of the Windows folder (TrustedInstaller on Windows), is trusted like
 // SYSTEM; null when unknown.
 bool FolderSecurityTrusted(PSECURITY_DESCRIPTOR descriptor, PSID systemFilesOwner);
