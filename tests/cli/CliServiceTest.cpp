@@ -14,6 +14,7 @@
 #include "CliCase.h"
 #include "Narrow.h"
 #include "PortTrace.h"
+#include "Unelevated.h"
 #include "WaitUntil.h"
 
 namespace clitest {
@@ -119,21 +120,6 @@ size_t ServicesManagers() {
 // Runs the tool as this user with the Administrators group for deny only,
 // as an administrator's unelevated token has it under UAC; its standard
 // error is returned, or "(not started)".
-// This user's token with the Administrators group for deny only; null on failure.
-HANDLE TokenWithoutAdministrators() {
-    HANDLE token = nullptr, restricted = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return nullptr;
-    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-    PSID administrators = nullptr;
-    AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                             &administrators);
-    SID_AND_ATTRIBUTES disabled = {administrators, 0};
-    const BOOL made = CreateRestrictedToken(token, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted);
-    FreeSid(administrators);
-    CloseHandle(token);
-    return made ? restricted : nullptr;
-}
-
 std::string RunWithoutAdministrators(const std::wstring &commandLine, const std::wstring &folder, DWORD &exitCode) {
     exitCode = STILL_ACTIVE;
     HANDLE restricted = TokenWithoutAdministrators();

@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include "System/AdministratorRights.h"
+#include "System/AdministratorsOnly.h"
 
 namespace cli {
 
@@ -17,10 +18,6 @@ const wchar_t *Descriptor(NamedObjectSecurity::Kind kind, bool administrators) {
     if (kind == NamedObjectSecurity::Record)
         return administrators ? L"O:BAD:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)" : L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)";
     return administrators ? L"O:BAD:(A;;GA;;;SY)(A;;GA;;;BA)" : L"D:(A;;GA;;;SY)(A;;GA;;;BA)";
-}
-
-bool IsAdministratorsOrSystem(PSID sid) {
-    return sid && (IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid));
 }
 
 // Rights that only read or wait: anything beyond them changes the object.
@@ -55,19 +52,7 @@ bool MadeByAdministrators(void *object) {
     if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
                         nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
-    bool trusted = IsAdministratorsOrSystem(owner) && dacl != nullptr;  // a null DACL lets everyone in
-    for (DWORD i = 0; trusted && i < dacl->AceCount; ++i) {
-        void *entry = nullptr;
-        if (!GetAce(dacl, i, &entry)) {
-            trusted = false;
-            break;
-        }
-        const ACE_HEADER *header = static_cast<const ACE_HEADER *>(entry);
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
-        const ACCESS_ALLOWED_ACE *allowed = static_cast<const ACCESS_ALLOWED_ACE *>(entry);
-        if (!IsAdministratorsOrSystem(const_cast<DWORD *>(&allowed->SidStart)) && (allowed->Mask & ~kReadOnly) != 0)
-            trusted = false;
-    }
+    const bool trusted = OnlyAdministratorsMayChange(owner, dacl, kReadOnly);
     LocalFree(descriptor);
     return trusted;
 }

@@ -4,6 +4,8 @@
 
 #include <sddl.h>
 
+#include "KeepAlive/Run/RecordFolderTrust.h"
+#include "System/AdministratorRights.h"
 #include "System/UniqueHandle.h"
 #include "System/WideText.h"
 
@@ -20,7 +22,12 @@ const DWORD kReplacePauseMs = 20;
 
 // Only SYSTEM and administrators write the folder and what it holds; everyone
 // reads. Not inherited from %ProgramData%, where every user may create files.
-const wchar_t kFolderDescriptor[] = L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)";
+// Owned by the Administrators group when this process may say so, whatever
+// owner its token gives by default, since only such a folder is used.
+const wchar_t *FolderDescriptor() {
+    return RunsAsAdministrator() ? L"O:BAD:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)"
+                                 : L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)";
+}
 
 std::string SystemError(const char *what, DWORD error) {
     return std::string(what) + " (error " + std::to_string(error) + ")";
@@ -29,13 +36,26 @@ std::string SystemError(const char *what, DWORD error) {
 std::string MakeFolder(const std::wstring &folder) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(kFolderDescriptor, SDDL_REVISION_1, &descriptor, nullptr))
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(FolderDescriptor(), SDDL_REVISION_1, &descriptor, nullptr))
         attributes.lpSecurityDescriptor = descriptor;
     const BOOL made = CreateDirectoryW(folder.c_str(), &attributes);
     const DWORD error = GetLastError();
     if (descriptor) LocalFree(descriptor);
-    if (made || error == ERROR_ALREADY_EXISTS) return std::string();
-    return SystemError(("cannot make " + Utf8(folder)).c_str(), error);
+    if (!made && error != ERROR_ALREADY_EXISTS) return SystemError(("cannot make " + Utf8(folder)).c_str(), error);
+    // Judged after making, so a folder made by someone else in between is
+    // judged too. An untrusted one is left as it is: it may hold someone's
+    // files, and removing it is the administrator's call.
+    const RecordFolderTrust trust = JudgeRecordFolder(folder);
+    if (trust == RecordFolderTrust::Trusted) return std::string();
+    if (trust == RecordFolderTrust::Missing)
+        return SystemError(("cannot make " + Utf8(folder)).c_str(), ERROR_PATH_NOT_FOUND);
+    return UntrustedRecordFolderProblem(Utf8(folder), trust);
+}
+
+// What a folder that is not trusted holds counts as no record at all.
+bool ReadRecord(const wchar_t *name, std::string &content) {
+    const std::wstring folder = ResetRecordsFolder();
+    return JudgeRecordFolder(folder) == RecordFolderTrust::Trusted && ReadWholeFile(folder + name, content);
 }
 
 }  // namespace
@@ -110,7 +130,7 @@ WallTime ResetRecordFiles::Now() { return WallClockNow(); }
 
 bool ResetRecordFiles::ReadHealth(HealthRecord &record) {
     std::string text;
-    return ReadWholeFile(ResetRecordsFolder() + kHealthRecordFileName, text) && ParseHealthRecord(text, record);
+    return ReadRecord(kHealthRecordFileName, text) && ParseHealthRecord(text, record);
 }
 
 std::string ResetRecordFiles::WriteHealth(const HealthRecord &record) {
@@ -131,7 +151,7 @@ std::string ResetRecordFiles::Write(const wchar_t *name, const std::string &cont
 
 ResetHistory ReadResetHistoryFile() {
     std::string text;
-    if (!ReadWholeFile(ResetRecordsFolder() + kResetHistoryFileName, text)) return ResetHistory();
+    if (!ReadRecord(kResetHistoryFileName, text)) return ResetHistory();
     return ParseResetHistory(text);
 }
 

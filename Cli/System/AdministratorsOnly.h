@@ -1,0 +1,20 @@
+// Who may change an object, judged from its owner and access list: the one
+// rule by which the tool trusts its named objects and its record folder.
+#pragma once
+
+#include <windows.h>
+
+namespace cli {
+
+// True when `sid` is SYSTEM, the Administrators group, or `alsoTrusted`
+// (may be null).
+bool IsAdministratorsOrSystem(PSID sid, PSID alsoTrusted = nullptr);
+
+// True when the owner is SYSTEM or Administrators (or `alsoTrusted`), there
+// is an access list (a null one lets everyone in), and it allows nobody else
+// anything beyond `readOnly`. Deny entries only take rights away, so they
+// count for nothing either way; an allow entry of a kind this cannot read
+// counts against trust.
+bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PSID alsoTrusted = nullptr);
+
+}  // namespace cli

@@ -1,0 +1,147 @@
+// The record folder made first by a program without administrator rights,
+// holding a forged reset history: the keep-alive feeds as always, says once
+// that it does not use the folder, and writes nothing into it; status and
+// history show none of the forged resets. (Under Wine every file belongs to
+// the user it runs as, so the folder here is told apart by the change
+// rights it grants everyone, not by its owner.)
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "CliCase.h"
+#include "KeepAlive/Record/ResetHistory.h"
+#include "Narrow.h"
+#include "PortTrace.h"
+#include "Unelevated.h"
+#include "WaitUntil.h"
+
+namespace clitest {
+namespace {
+
+using namespace testsupport;
+
+const unsigned long kWaitMs = 20000;
+const char kForgedReason[] = "forged by a user without administrator rights";
+const char kUnavailable[] = "cannot keep the health record and reset history: ";
+
+std::string ReadFileText(const std::wstring &path) {
+    std::string text;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) text.append(buffer, read);
+    CloseHandle(file);
+    return text;
+}
+
+size_t Count(const std::string &text, const std::string &what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+std::set<std::wstring> FilesIn(const std::wstring &folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+class CliRecordFolder : public CliCase {
+protected:
+    void SetUp() override {
+        CliCase::SetUp();
+        if (HasFatalFailure()) return;
+        folder->CopyFromBin(L"record_folder_squatter.exe");
+        wchar_t data[MAX_PATH] = {};
+        GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
+        records = std::wstring(data) + L"\\Tarrow_WDT\\";
+        RemoveRecords();
+        ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(records.c_str())) << "the machine's records stay";
+    }
+    void TearDown() override {
+        RemoveRecords();  // the next case finds no folder, and the keep-alive makes its own
+        CliCase::TearDown();
+    }
+
+    void RemoveRecords() {
+        for (const std::wstring &name : FilesIn(records)) DeleteFileW((records + name).c_str());
+        RemoveDirectoryW(records.c_str());
+    }
+
+    std::vector<uint8_t> CounterWrites(uint32_t process) {
+        return RegisterWrites(board->Trace(), kCounterRegister, process);
+    }
+
+    std::wstring records;
+};
+
+TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotShown) {
+    cli::ResetHistory forged;
+    forged.total = 7;
+    forged.first = {1767225600, 0};
+    forged.entries.push_back({{1767229200, 0}, kForgedReason});
+    const std::string forgedText = cli::FormatResetHistory(forged);
+    const std::wstring source = folder->File(L"forged.txt");
+    {
+        HANDLE file = CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, forgedText.data(), static_cast<DWORD>(forgedText.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ASSERT_EQ(0u, RunUnelevated(L"\"" + folder->File(L"record_folder_squatter.exe") + L"\" \"" +
+                                    records.substr(0, records.size() - 1) + L"\" \"" + source + L"\"",
+                                folder->Path()))
+        << "the user without rights made the folder first";
+    ASSERT_EQ(forgedText, ReadFileText(records + L"reset-history.txt"));
+
+    // A reset to notice: the start reads the history and writes it, and its health record.
+    SetWatchdog(kStatusRegister, Watchdog(kStatusRegister) | kTimeoutBit);
+    const std::wstring log = folder->File(L"keepalive.log");
+    std::unique_ptr<ChildProcess> keepAlive =
+        StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit --log \"" + log + L"\"");
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("keep-alive started") != std::string::npos; }, kWaitMs))
+        << ReadFileText(log) << keepAlive->Err();
+    const uint32_t pid = keepAlive->Id();
+    EXPECT_TRUE(WaitUntil([&] { return CounterWrites(pid).size() >= 4; }, kWaitMs)) << "feeds as always";
+
+    const std::string said = std::string(kUnavailable) + Narrow(records) +
+                             " was not made by administrators: not used; remove it";
+    EXPECT_EQ(1u, Count(ReadFileText(log), said)) << ReadFileText(log);
+    EXPECT_EQ(1u, Count(ReadFileText(log), kUnavailable)) << "said once";
+    const std::string logged = ReadFileText(log);
+    EXPECT_NE(std::string::npos, logged.find("the previous restart was caused by the watchdog: no keep-alive record"))
+        << "the forged folder's health record is not read either\n" << logged;
+
+    for (const wchar_t *command : {L"history", L"status"}) {
+        const Finished shown = Cli(command);
+        EXPECT_EQ(std::string::npos, shown.out.find(kForgedReason)) << shown.out;
+        EXPECT_NE(std::string::npos, shown.out.find("no watchdog reset recorded")) << shown.out;
+    }
+    EXPECT_EQ(0u, Cli(L"history --json").out.find("{\"total\":0,\"first\":null,\"resets\":[]}"));
+    EXPECT_NE(std::string::npos, Cli(L"status --json").out.find("\"resets\":{\"total\":0,\"last\":null}"));
+    EXPECT_NE(std::string::npos, ("\n" + Cli(L"status --prometheus").out).find("\ntarrow_wdt_watchdog_resets_total 0\n"));
+
+    const Finished stop = Cli(L"keepalive stop");
+    EXPECT_EQ(0u, stop.exitCode) << stop.err;
+    ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+    EXPECT_EQ(0, Watchdog(kCounterRegister)) << "the clean stop wrote counter 0 as always";
+    EXPECT_EQ(1u, Count(ReadFileText(log), kUnavailable)) << "the stop's record said nothing new\n" << ReadFileText(log);
+    EXPECT_EQ(std::set<std::wstring>{L"reset-history.txt"}, FilesIn(records)) << "nothing written into the folder";
+    EXPECT_EQ(forgedText, ReadFileText(records + L"reset-history.txt")) << "left as it was";
+}
+
+}  // namespace
+}  // namespace clitest
