@@ -101,6 +101,8 @@ const char kKeepAlive[] =
     "--shutdown-timeout T2   what the service leaves on the board at shutdown (0).\n"
     "--log FILE              events to FILE, time-stamped, instead of the console.\n"
     "--log-size SIZE         FILE is moved to FILE.1 before it grows past SIZE (1M).\n"
+    "--metrics-file PATH     Prometheus metrics to PATH each round, for the textfile\n"
+    "                        folder of windows_exporter.\n"
     "\n"
     "It sets the count unit and counter, makes the watchdog active, and rewrites the\n"
     "counter every S seconds until stopped by Ctrl+C, Ctrl+Break, closing the console,\n"
