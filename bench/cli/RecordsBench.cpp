@@ -8,7 +8,9 @@
 
 #include "KeepAlive/Metrics/PrometheusText.h"
 #include "KeepAlive/Record/ResetHistory.h"
+#include "KeepAlive/Run/MetricsFile.h"
 #include "KeepAlive/Run/ResetRecordFiles.h"
+#include "System/WideText.h"
 #include "BenchClock.h"
 
 namespace {
@@ -40,18 +42,38 @@ cli::MetricsSnapshot TypicalMetrics() {
 }  // namespace
 
 bool BenchRecords(const std::wstring &folder, int runs) {
-    const std::wstring metrics = folder + L"tarrow_wdt.prom";
-    std::vector<double> writes;
-    for (int i = 0; i < runs; ++i) {
-        const double start = NowMs();
-        const std::string problem = cli::ReplaceFileAtomically(metrics, cli::PrometheusText(TypicalMetrics()));
-        writes.push_back(NowMs() - start);
-        if (!problem.empty()) {
-            fprintf(stderr, "cli_bench: %s\n", problem.c_str());
-            return false;
+    // What a round spends: handing its metrics to the writer thread.
+    {
+        cli::MetricsFile file(cli::MetricsFile::Replacing(cli::Utf8(folder + L"tarrow_wdt.prom")), "1.0.0", "1.0");
+        std::vector<double> handovers;
+        for (int i = 0; i < runs; ++i) {
+            const cli::MetricsSnapshot metrics = TypicalMetrics();
+            const double start = NowMs();
+            file.Publish(metrics);
+            handovers.push_back(NowMs() - start);
+            Sleep(2);  // rounds are far apart: let the writer take each one
         }
+        Print("metrics handed over by a round (--metrics-file)", handovers);
     }
-    Print("metrics text written atomically (one round's share)", writes);
+    // What the writer thread spends on each: the text and the file replaced
+    // through a temporary one, unflushed; flushed, as the records are, for comparison.
+    for (const cli::Durability durability : {cli::Durability::Unflushed, cli::Durability::Flushed}) {
+        const std::wstring metrics = folder + L"tarrow_wdt.prom";
+        std::vector<double> writes;
+        for (int i = 0; i < runs; ++i) {
+            const double start = NowMs();
+            const std::string problem =
+                cli::ReplaceFileAtomically(metrics, cli::PrometheusText(TypicalMetrics()), durability);
+            writes.push_back(NowMs() - start);
+            if (!problem.empty()) {
+                fprintf(stderr, "cli_bench: %s\n", problem.c_str());
+                return false;
+            }
+        }
+        Print(durability == cli::Durability::Unflushed ? "metrics file written by the writer thread"
+                                                       : "the same, flushed before the move (as the records)",
+              writes);
+    }
 
     cli::ResetHistory full;
     for (size_t i = 0; i < cli::kResetHistoryLimit + 10; ++i)
