@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CliCase.h"
+#include "FileText.h"
 #include "KeepAlive/Record/ResetHistory.h"
 #include "Narrow.h"
 #include "PortTrace.h"
@@ -26,18 +27,6 @@ using namespace testsupport;
 const unsigned long kWaitMs = 20000;
 const char kForgedReason[] = "forged by a user without administrator rights";
 const char kUnavailable[] = "cannot keep the health record and reset history: ";
-
-std::string ReadFileText(const std::wstring &path) {
-    std::string text;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
 
 size_t Count(const std::string &text, const std::string &what) {
     size_t count = 0;
