@@ -6,6 +6,7 @@
 #include "Commands/HelpText.h"
 #include "Commands/StatusReport.h"
 #include "KeepAlive/Metrics/PrometheusText.h"
+#include "KeepAlive/Plan/KeepAlivePlan.h"
 #include "KeepAlive/Record/ResetTexts.h"
 #include "KeepAlive/Run/KeepAliveInstance.h"
 #include "KeepAlive/Run/ResetRecordFiles.h"
@@ -43,10 +44,9 @@ int CallLibrary(const Command &command) {
 MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *running, const ResetHistory &resets) {
     MetricsSnapshot metrics;
     if (state) {
-        const unsigned long long unit = state->mode == kUnitMinute ? 60 : 1;
         metrics.up = true;
         metrics.active = state->active;
-        metrics.timeleftSeconds = static_cast<unsigned long long>(state->counter) * unit;
+        metrics.timeleftSeconds = static_cast<unsigned long long>(state->counter) * SecondsPerCount(state->mode);
         // As programmed: the keep-alive's plan; without one, the board's count is all there is.
         metrics.timeoutSeconds = running ? running->timeoutSeconds : metrics.timeleftSeconds;
         metrics.timedOut = state->status == 1;

@@ -63,9 +63,14 @@ void KeepAliveCore::Record(RecordedHealth health, const std::string &failure, un
 }
 
 void KeepAliveCore::SayRecordProblem(const std::string &problem) {
-    if (problem.empty() || m_recordProblemSaid) return;
-    m_recordProblemSaid = true;
-    m_seams.events.Report(KeepAliveEvent::RecordsUnavailable, RecordsUnavailableLine(problem));
+    SayFirstProblem(problem, m_recordProblemSaid, KeepAliveEvent::RecordsUnavailable, RecordsUnavailableLine);
+}
+
+void KeepAliveCore::SayFirstProblem(const std::string &problem, bool &said, KeepAliveEvent event,
+                                    std::string (*line)(const std::string &)) {
+    if (problem.empty() || said) return;
+    said = true;
+    m_seams.events.Report(event, line(problem));
 }
 
 void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, const PlanFinding *found) {
@@ -79,7 +84,7 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
     if (metrics.up) {
         metrics.active = plan.active;
         metrics.timeoutSeconds = m_plan.effectiveSeconds;
-        metrics.timeleftSeconds = counter * (plan.unit == kUnitMinute ? 60ull : 1ull);
+        metrics.timeleftSeconds = counter * SecondsPerCount(plan.unit);
         metrics.timedOut = timedOut;
     }
     metrics.keepAliveRunning = running;
@@ -91,10 +96,8 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
     }
     metrics.refreshFailuresKnown = true;
     metrics.refreshFailures = m_refreshFailures;
-    const std::string problem = m_seams.metrics->Publish(metrics);
-    if (problem.empty() || m_metricsProblemSaid) return;
-    m_metricsProblemSaid = true;
-    m_seams.events.Report(KeepAliveEvent::MetricsUnavailable, MetricsUnavailableLine(problem));
+    SayFirstProblem(m_seams.metrics->Publish(metrics), m_metricsProblemSaid, KeepAliveEvent::MetricsUnavailable,
+                    MetricsUnavailableLine);
 }
 
 int KeepAliveCore::Arm() {
@@ -150,7 +153,7 @@ bool KeepAliveCore::Round() {
         const int result = m_seams.board.Feed(m_plan.counter);
         m_refreshFailed = result != WDT_SUCCESS;
         if (m_refreshFailed) ++m_refreshFailures;
-        if (!m_refreshFailed) m_lastFeed = m_seams.clock.NowMs();
+        else m_lastFeed = m_seams.clock.NowMs();
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         switch (NoteRefresh(m_memory, m_refreshFailed)) {
         // The record first: a reset right after the line must find it.

@@ -62,6 +62,9 @@ private:
     // Writes the record when the health changed; a failure is said once.
     void Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs);
     void SayRecordProblem(const std::string &problem);
+    // An output the keep-alive goes on without: its first problem is said, as `line` puts it.
+    void SayFirstProblem(const std::string &problem, bool &said, KeepAliveEvent event,
+                         std::string (*line)(const std::string &));
     // The board as read now (`found`: what the round read already), the
     // checks' verdicts when a round ran them, the keep-alive's own counts.
     void PublishMetrics(bool running, const ChecksOutcome *checks, const PlanFinding *found);

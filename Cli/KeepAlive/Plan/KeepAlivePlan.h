@@ -37,6 +37,9 @@ struct KeepAlivePlan {
     std::string metricsFile;  // empty: no metrics written
 };
 
+// What one count of the counter is worth in `unit` (a count-mode value).
+inline unsigned long long SecondsPerCount(int unit) { return unit == kUnitMinute ? 60 : 1; }
+
 // Seconds up to 255 s; above that whole minutes rounded up, so the watchdog
 // never fires before the requested time. False beyond 255 minutes.
 bool CountFor(unsigned long long seconds, CountUnit &unit, unsigned &counter, unsigned &effectiveSeconds);
