@@ -25,4 +25,10 @@ void CliCase::RemoveProvider() {
     ASSERT_TRUE(DeleteFileW(folder->File(testsupport::kProviderFileName).c_str()));
 }
 
+std::wstring CliCase::RecordsFolder() {
+    wchar_t data[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
+    return std::wstring(data) + L"\\Tarrow_WDT\\";
+}
+
 }  // namespace clitest

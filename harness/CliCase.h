@@ -25,6 +25,10 @@ protected:
     // Starts the tool and leaves it running.
     std::unique_ptr<ChildProcess> StartCli(const std::wstring &arguments, unsigned long creationFlags = 0);
     void RemoveProvider();
+
+    // Where the tool keeps the machine's health record and reset history
+    // (%ProgramData%\Tarrow_WDT\), which outlive a case in the Wine prefix.
+    static std::wstring RecordsFolder();
 };
 
 }  // namespace clitest

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "CliCase.h"
+#include "Occurrences.h"
 #include "Narrow.h"
 #include "PortTrace.h"
 #include "WaitUntil.h"
@@ -25,12 +26,6 @@ using namespace testsupport;
 const unsigned long kWaitMs = 20000;
 const wchar_t kHelper[] = L"cli_check_helper.exe";
 const char kFailing[] = "check failing: ";
-
-size_t Count(const std::string &text, const std::string &what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
 
 class CliHealthChecks : public CliCase {
 protected:
@@ -75,11 +70,11 @@ protected:
     }
 
     void WaitForErrCount(ChildProcess &child, const std::string &text, size_t count) {
-        WaitFor([&] { return Count(child.Err(), text) >= count; }, text.c_str());
+        WaitFor([&] { return Occurrences(child.Err(), text) >= count; }, text.c_str());
     }
 
     void WaitForOutCount(ChildProcess &child, const std::string &text, size_t count) {
-        WaitFor([&] { return Count(child.Out(), text) >= count; }, text.c_str());
+        WaitFor([&] { return Occurrences(child.Out(), text) >= count; }, text.c_str());
     }
 
     uint32_t Resets() { return board->GetCounters().resets; }
@@ -181,8 +176,8 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
         board->Advance(1);
         EXPECT_EQ(1u, Resets());
 
-        EXPECT_EQ(2u, Count(keepAlive->Err(), kFailing)) << "each change of state said once:\n" << keepAlive->Err();
-        EXPECT_EQ(1u, Count(keepAlive->Out(), "all checks pass again")) << keepAlive->Out();
+        EXPECT_EQ(2u, Occurrences(keepAlive->Err(), kFailing)) << "each change of state said once:\n" << keepAlive->Err();
+        EXPECT_EQ(1u, Occurrences(keepAlive->Out(), "all checks pass again")) << keepAlive->Out();
         EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
         ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
         EXPECT_EQ(0u, keepAlive->ExitCode()) << keepAlive->Err();
@@ -287,7 +282,7 @@ TEST_F(CliHealthChecks, StartupGraceFeedsWhateverTheChecksSayThenNotAnyMore) {
     EXPECT_EQ(0u, Resets());
     board->Advance(1);
     EXPECT_EQ(1u, Resets());
-    EXPECT_EQ(2u, Count(keepAlive->Err(), kFailing)) << keepAlive->Err();
+    EXPECT_EQ(2u, Occurrences(keepAlive->Err(), kFailing)) << keepAlive->Err();
 }
 
 // Another program switches the watchdog off or changes its unit: each round
@@ -321,7 +316,7 @@ TEST_F(CliHealthChecks, AChangedUnitOrActiveIsRestoredAndSaidOnce) {
 
         const size_t now = Rounds(pid);
         WaitFor([&] { return Rounds(pid) >= now + 2; }, "two more rounds");
-        EXPECT_EQ(2u, Count(keepAlive->Err(), changed)) << "each change said once";
+        EXPECT_EQ(2u, Occurrences(keepAlive->Err(), changed)) << "each change said once";
         if (c.healthy) EXPECT_GT(Feeds(pid), 2u);
         else EXPECT_EQ(1u, Feeds(pid)) << "only the arming write";
         EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
@@ -344,12 +339,12 @@ TEST_F(CliHealthChecks, AFailedRefreshIsRetriedAfterOneSecond) {
     CloseHandle(bus);
     WaitFor([&] { return Feeds(pid) > fed; }, "the retried refresh");
     EXPECT_LT(GetTickCount64() - released, 6000u) << "retried only with the next round";
-    EXPECT_EQ(1u, Count(keepAlive->Err(), "refresh failed: ")) << keepAlive->Err();
+    EXPECT_EQ(1u, Occurrences(keepAlive->Err(), "refresh failed: ")) << keepAlive->Err();
     EXPECT_NE(std::string::npos, keepAlive->Err().find("trying again every 1 s")) << keepAlive->Err();
     // A busy bus is named as such, not as a missing driver; and the recovery is said once.
     EXPECT_NE(std::string::npos, keepAlive->Err().find("refresh failed: the ISA bus stayed busy")) << keepAlive->Err();
     EXPECT_EQ(std::string::npos, keepAlive->Err().find("inpoutx64.dll")) << keepAlive->Err();
-    WaitFor([&] { return Count(keepAlive->Out(), "refresh works again") == 1; }, "refresh works again");
+    WaitFor([&] { return Occurrences(keepAlive->Out(), "refresh works again") == 1; }, "refresh works again");
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
 }
 

@@ -43,9 +43,7 @@ protected:
     void SetUp() override {
         CliCase::SetUp();
         // The machine's reset history, which an earlier case may have left: none here.
-        wchar_t data[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
-        DeleteFileW((std::wstring(data) + L"\\Tarrow_WDT\\reset-history.txt").c_str());
+        DeleteFileW((RecordsFolder() + L"reset-history.txt").c_str());
     }
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CliCase.h"
+#include "Occurrences.h"
 #include "FileText.h"
 #include "KeepAlive/Record/ResetHistory.h"
 #include "Narrow.h"
@@ -27,12 +28,6 @@ using namespace testsupport;
 const unsigned long kWaitMs = 20000;
 const char kForgedReason[] = "forged by a user without administrator rights";
 const char kUnavailable[] = "cannot keep the health record and reset history: ";
-
-size_t Count(const std::string &text, const std::string &what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
 
 std::set<std::wstring> FilesIn(const std::wstring &folder) {
     std::set<std::wstring> names;
@@ -53,9 +48,7 @@ protected:
         CliCase::SetUp();
         if (HasFatalFailure()) return;
         folder->CopyFromBin(L"record_folder_squatter.exe");
-        wchar_t data[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
-        records = std::wstring(data) + L"\\Tarrow_WDT\\";
+        records = RecordsFolder();
         RemoveRecords();
         ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(records.c_str())) << "the machine's records stay";
     }
@@ -108,8 +101,8 @@ TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotSh
 
     const std::string said = std::string(kUnavailable) + Narrow(records) +
                              " was not made by administrators: not used; remove it";
-    EXPECT_EQ(1u, Count(ReadFileText(log), said)) << ReadFileText(log);
-    EXPECT_EQ(1u, Count(ReadFileText(log), kUnavailable)) << "said once";
+    EXPECT_EQ(1u, Occurrences(ReadFileText(log), said)) << ReadFileText(log);
+    EXPECT_EQ(1u, Occurrences(ReadFileText(log), kUnavailable)) << "said once";
     const std::string logged = ReadFileText(log);
     EXPECT_NE(std::string::npos, logged.find("the previous restart was caused by the watchdog: no keep-alive record"))
         << "the forged folder's health record is not read either\n" << logged;
@@ -127,7 +120,7 @@ TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotSh
     EXPECT_EQ(0u, stop.exitCode) << stop.err;
     ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
     EXPECT_EQ(0, Watchdog(kCounterRegister)) << "the clean stop wrote counter 0 as always";
-    EXPECT_EQ(1u, Count(ReadFileText(log), kUnavailable)) << "the stop's record said nothing new\n" << ReadFileText(log);
+    EXPECT_EQ(1u, Occurrences(ReadFileText(log), kUnavailable)) << "the stop's record said nothing new\n" << ReadFileText(log);
     EXPECT_EQ(std::set<std::wstring>{L"reset-history.txt"}, FilesIn(records)) << "nothing written into the folder";
     EXPECT_EQ(forgedText, ReadFileText(records + L"reset-history.txt")) << "left as it was";
 }

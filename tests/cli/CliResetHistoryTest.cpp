@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CliCase.h"
+#include "Occurrences.h"
 #include "FileText.h"
 #include "Narrow.h"
 #include "WaitUntil.h"
@@ -23,12 +24,6 @@ using namespace testsupport;
 const unsigned long kWaitMs = 20000;
 const char kSaid[] = "the previous restart was caused by the watchdog: ";
 
-size_t Count(const std::string &text, const std::string &what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
 class CliResetHistory : public CliCase {
 protected:
     void SetUp() override {
@@ -37,9 +32,7 @@ protected:
         folder->CopyFromBin(L"SimBoard_Tool.exe");
         board->SetManualClock(true);
         // The machine's records: this case starts without any.
-        wchar_t data[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
-        records = std::wstring(data) + L"\\Tarrow_WDT\\";
+        records = RecordsFolder();
         DeleteFileW((records + L"reset-history.txt").c_str());
         DeleteFileW((records + L"keepalive-health.txt").c_str());
     }
@@ -84,7 +77,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
 
     DeleteFileW(log.c_str());
     std::unique_ptr<ChildProcess> second = StartKeepAlive(options, log);
-    ASSERT_TRUE(WaitUntil([&] { return Count(ReadFileText(log), kSaid) == 1; }, kWaitMs)) << ReadFileText(log);
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(ReadFileText(log), kSaid) == 1; }, kWaitMs)) << ReadFileText(log);
     const std::string logged = ReadFileText(log);
     const std::string reason = logged.substr(logged.find(kSaid) + strlen(kSaid));
     EXPECT_EQ(0u, reason.find("check failing since ")) << reason;
@@ -95,7 +88,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     const Finished history = Cli(L"history");
     EXPECT_EQ(0u, history.exitCode);
     EXPECT_EQ(0u, history.out.find("1 reset by the watchdog since ")) << history.out;
-    EXPECT_EQ(2u, Count(history.out, "\n")) << history.out;
+    EXPECT_EQ(2u, Occurrences(history.out, "\n")) << history.out;
     EXPECT_NE(std::string::npos, history.out.find("  check failing since ")) << history.out;
     const Finished historyJson = Cli(L"history --json");
     EXPECT_EQ(0u, historyJson.out.find("{\"total\":1,\"first\":\"")) << historyJson.out;
@@ -128,7 +121,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     // The bit is clear now: the next start says nothing and adds nothing.
     DeleteFileW(log.c_str());
     std::unique_ptr<ChildProcess> third = StartKeepAlive(options, log);
-    EXPECT_EQ(0u, Count(ReadFileText(log) + third->Err(), kSaid)) << ReadFileText(log);
+    EXPECT_EQ(0u, Occurrences(ReadFileText(log) + third->Err(), kSaid)) << ReadFileText(log);
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     third->WaitForExit(kWaitMs);
     EXPECT_EQ(0u, Cli(L"history --json").out.find("{\"total\":1,")) << "nothing new";

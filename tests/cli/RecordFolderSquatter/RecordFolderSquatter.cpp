@@ -6,11 +6,11 @@
 // when all of that worked.
 #include <windows.h>
 
-#include <aclapi.h>
-#include <sddl.h>
 #include <stdio.h>
 
 #include <string>
+
+#include "LetEveryoneChange.h"
 
 int wmain(int argc, wchar_t **argv) {
     if (argc != 3) {
@@ -19,16 +19,6 @@ int wmain(int argc, wchar_t **argv) {
     }
     const std::wstring folder = argv[1];
     if (!CreateDirectoryW(folder.c_str(), nullptr)) return 3;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
-        return 4;
-    BOOL present = FALSE, defaulted = FALSE;
-    PACL everyone = nullptr;
-    GetSecurityDescriptorDacl(descriptor, &present, &everyone, &defaulted);
-    const DWORD set = SetNamedSecurityInfoW(const_cast<wchar_t *>(folder.c_str()), SE_FILE_OBJECT,
-                                            DACL_SECURITY_INFORMATION, nullptr, nullptr, everyone, nullptr);
-    LocalFree(descriptor);
-    if (set != ERROR_SUCCESS) return 5;
+    if (!testsupport::LetEveryoneChange(folder)) return 5;
     return CopyFileW(argv[2], (folder + L"\\reset-history.txt").c_str(), FALSE) ? 0 : 6;
 }

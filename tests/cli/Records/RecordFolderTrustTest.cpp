@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CaseFolder.h"
+#include "LetEveryoneChange.h"
 #include "KeepAlive/Record/RecordFolderText.h"
 #include "KeepAlive/Run/RecordFolderTrust.h"
 
@@ -110,17 +111,6 @@ protected:
         LocalFree(descriptor);
         return made != FALSE;
     }
-    bool LetEveryoneChange(const std::wstring &path) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &descriptor, nullptr);
-        BOOL present = FALSE, defaulted = FALSE;
-        PACL dacl = nullptr;
-        GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-        const DWORD set = SetNamedSecurityInfoW(const_cast<wchar_t *>(path.c_str()), SE_FILE_OBJECT,
-                                                DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl, nullptr);
-        LocalFree(descriptor);
-        return set == ERROR_SUCCESS;
-    }
 
     testsupport::CaseFolder folder{L"record_folder"};
 };
@@ -132,7 +122,7 @@ TEST_F(RecordFolderOnDisk, MissingMadeByTheKeepAliveOpenedToEveryoneOrAFile) {
     EXPECT_EQ(RecordFolderTrust::Trusted, cli::JudgeRecordFolder(records));
     EXPECT_EQ(RecordFolderTrust::Trusted, cli::JudgeRecordFolder(records.substr(0, records.size() - 1)))
         << "without the trailing backslash too";
-    ASSERT_TRUE(LetEveryoneChange(records));
+    ASSERT_TRUE(testsupport::LetEveryoneChange(records));
     EXPECT_EQ(RecordFolderTrust::NotMadeByAdministrators, cli::JudgeRecordFolder(records));
 
     const std::wstring file = folder.File(L"not_a_folder");
