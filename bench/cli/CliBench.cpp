@@ -7,6 +7,7 @@
 //   cli_bench [runs] [minutes] [interval]   (default 10 runs, a 5-minute run, 30 s)
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "CaseFolder.h"
 #include "CheckRoundBench.h"
 #include "RecordsBench.h"
+#include "RoundCpuBench.h"
 #include "ChildProcess.h"
 #include "SimBoard.h"
 #include "PortTrace.h"
@@ -46,6 +48,15 @@ bool TimeCommand(const std::wstring &folder, const wchar_t *arguments, double &m
 }  // namespace
 
 int main(int argc, char **argv) {
+    // The round's own process: started in the case folder below, where the
+    // library finds the simulated provider beside the program.
+    if (argc == 3 && strcmp(argv[1], "round-cpu") == 0) {
+        wchar_t here[MAX_PATH];
+        const DWORD length = GetCurrentDirectoryW(MAX_PATH, here);
+        std::wstring folder(here, length);
+        if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+        return BenchRoundCpu(folder, atoi(argv[2])) ? 0 : 1;
+    }
     const int runs = argc > 1 ? atoi(argv[1]) : 10;
     const double minutes = argc > 2 ? atof(argv[2]) : 5.0;
     const int interval = argc > 3 ? atoi(argv[3]) : 30;
@@ -105,6 +116,15 @@ int main(int argc, char **argv) {
     if (!BenchCheckRounds(folder.Path(), runs)) return 1;
     BenchEventQueue(runs);
     if (!BenchRecords(folder.Path(), runs)) return 1;
+    folder.CopyFromBin(L"cli_bench.exe");
+    ChildProcess round(CommandLine(folder.File(L"cli_bench.exe"), L"round-cpu " + std::to_wstring(runs * 100)),
+                       folder.Path());
+    const bool roundDone = round.WaitForExit(600000) && round.ExitCode() == 0;
+    printf("%s", round.Out().c_str());
+    if (!roundDone) {
+        fprintf(stderr, "cli_bench: the round's benchmark failed: %s\n", round.Err().c_str());
+        return 1;
+    }
     if (!BenchKeepAliveHour(folder.Path(), kCli, minutes, static_cast<unsigned>(interval))) return 1;
     return 0;
 }

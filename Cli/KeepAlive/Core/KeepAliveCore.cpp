@@ -90,9 +90,10 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
     metrics.keepAliveRunning = running;
     metrics.healthy = m_self.healthy;
     if (checks) {
-        const std::vector<CheckName> names = m_seams.checks.Names();
-        for (size_t i = 0; i < names.size() && i < checks->passing.size(); ++i)
-            metrics.checks.push_back({names[i].kind, names[i].target, checks->passing[i]});
+        // The checks do not change during a run: asked once.
+        if (m_checkNames.empty()) m_checkNames = m_seams.checks.Names();
+        for (size_t i = 0; i < m_checkNames.size() && i < checks->passing.size(); ++i)
+            metrics.checks.push_back({m_checkNames[i].kind, m_checkNames[i].target, checks->passing[i]});
     }
     metrics.refreshFailuresKnown = true;
     metrics.refreshFailures = m_refreshFailures;

@@ -82,6 +82,7 @@ private:
     bool m_metricsProblemSaid = false;
     unsigned long long m_refreshFailures = 0;
     MetricsSnapshot m_metricsBase;  // what a run does not change: the reset history
+    std::vector<CheckName> m_checkNames;  // for the metrics
     HealthRecord m_lastRecord = {};
     bool m_recorded = false;
 };

@@ -17,6 +17,7 @@ namespace cli {
 // the file (blocked for good) still has all it uses.
 struct MetricsFile::Shared {
     MetricsWriter write;
+    MetricsClock nowMs;
     std::string version;
     std::string libraryVersion;
     std::mutex lock;
@@ -25,7 +26,15 @@ struct MetricsFile::Shared {
     bool writing = false;
     bool closing = false;
     std::string problem;  // why the last write failed
+    // What the file holds, when it was written: empty until a write worked.
+    std::string written;
+    unsigned long long writtenAtMs = 0;
 };
+
+bool MetricsWriteDue(const std::string &text, const std::string &written, unsigned long long writtenAtMs,
+                     unsigned long long nowMs, unsigned long long rewriteMs) {
+    return written.empty() || text != written || nowMs - writtenAtMs >= rewriteMs;
+}
 
 void MetricsFile::WriteNewest(const std::shared_ptr<Shared> &shared) {
     std::unique_lock<std::mutex> guard(shared->lock);
@@ -38,7 +47,16 @@ void MetricsFile::WriteNewest(const std::shared_ptr<Shared> &shared) {
         guard.unlock();
         metrics.version = shared->version;
         metrics.libraryVersion = shared->libraryVersion;
-        const std::string problem = shared->write(PrometheusText(metrics));
+        const std::string text = PrometheusText(metrics);
+        const unsigned long long now = shared->nowMs();
+        // Only this thread touches what was written.
+        const bool due = MetricsWriteDue(text, shared->written, shared->writtenAtMs, now, kRewriteMs);
+        const std::string problem = due ? shared->write(text) : std::string();
+        if (due) {
+            // A failed text is tried again with the next metrics, whatever they say.
+            shared->written = problem.empty() ? text : std::string();
+            shared->writtenAtMs = now;
+        }
         guard.lock();
         shared->problem = problem;
         shared->writing = false;
@@ -53,9 +71,15 @@ MetricsWriter MetricsFile::Replacing(const std::string &path) {
     };
 }
 
-MetricsFile::MetricsFile(MetricsWriter write, const std::string &version, const std::string &libraryVersion)
+MetricsFile::MetricsFile(MetricsWriter write, const std::string &version, const std::string &libraryVersion,
+                         MetricsClock nowMs)
     : m_shared(std::make_shared<Shared>()) {
     m_shared->write = std::move(write);
+    m_shared->nowMs = nowMs ? std::move(nowMs) : MetricsClock([] {
+        return static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now().time_since_epoch())
+                                                   .count());
+    });
     m_shared->version = version;
     m_shared->libraryVersion = libraryVersion;
     std::shared_ptr<Shared> shared = m_shared;

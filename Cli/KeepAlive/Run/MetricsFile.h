@@ -2,7 +2,9 @@
 // textfile collector reads, replaced whole each time. A thread of its own
 // writes it, so that a folder on a share that hangs delays only the file,
 // never a refresh; a round hands over its metrics and the writer takes only
-// the newest.
+// the newest. A text the file already holds is written again only once
+// kRewriteMs has passed, so that the file's age still shows a live keep-alive
+// while a healthy round, which says the same as the last, costs no write.
 #pragma once
 
 #include <functional>
@@ -15,11 +17,20 @@ namespace cli {
 
 // Writes one text whole; an empty answer, or why it failed.
 using MetricsWriter = std::function<std::string(const std::string &text)>;
+// A monotonic clock in milliseconds.
+using MetricsClock = std::function<unsigned long long()>;
+
+// Whether `text` must be written now: the file does not hold it (`written`
+// is empty until a write worked), or holds it since `writtenAtMs` for the
+// rewrite period of `rewriteMs` or longer.
+bool MetricsWriteDue(const std::string &text, const std::string &written, unsigned long long writtenAtMs,
+                     unsigned long long nowMs, unsigned long long rewriteMs);
 
 class MetricsFile : public MetricsSink {
 public:
     // The versions go into every text written.
-    MetricsFile(MetricsWriter write, const std::string &version, const std::string &libraryVersion);
+    MetricsFile(MetricsWriter write, const std::string &version, const std::string &libraryVersion,
+                MetricsClock nowMs = MetricsClock());
     // `path` in UTF-8, replaced atomically: LF line ends, UTF-8 without a BOM.
     static MetricsWriter Replacing(const std::string &path);
     // Waits up to kFinishMs for the last metrics to be written; a writer
@@ -31,6 +42,7 @@ public:
     std::string Publish(const MetricsSnapshot &metrics) override;
 
     static const unsigned long kFinishMs = 2000;
+    static const unsigned long long kRewriteMs = 60000;
 
 private:
     struct Shared;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -96,6 +97,43 @@ TEST(MetricsFile, AHungWriteHoldsUpNoHandoverAndOnlyTheNewestMetricsFollowIt) {
     const bool ended = end.wait_for(10s) == std::future_status::ready;
     SetEvent(writer.gate);  // let it go, so that it does not outlive the test
     EXPECT_TRUE(ended) << "the end waited for a writer blocked for good";
+}
+
+// A healthy round says what the last one said: no write, until the file
+// would look stale.
+TEST(MetricsFile, TheSameTextIsWrittenAgainOnlyOnceTheRewritePeriodIsOver) {
+    const unsigned long long period = cli::MetricsFile::kRewriteMs;
+    struct Case {
+        const char *text;
+        const char *written;
+        unsigned long long sinceMs;
+        bool due;
+    } const cases[] = {
+        {"a", "", 0, true},               // nothing written yet, or the last write failed
+        {"a", "a", 0, false},             // the same, just written
+        {"a", "a", period - 1, false},    // the same, still fresh
+        {"a", "a", period, true},         // the same, as old as the period
+        {"b", "a", 0, true},              // a new text
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.due, cli::MetricsWriteDue(c.text, c.written, 5000, 5000 + c.sinceMs, period))
+            << c.text << " over " << c.written << " after " << c.sinceMs << " ms";
+
+    // The thread follows it: the same metrics again are not written again
+    // within the period, and are once it is over.
+    static GatedWriter writer;
+    SetEvent(writer.gate);
+    std::atomic<unsigned long long> now{1000};
+    cli::MetricsFile file(writer.Writer(), "1.0.0", "1.0", [&] { return now.load(); });
+    file.Publish(WithFailures(1));
+    ASSERT_TRUE(WaitFor([&] { return writer.Written() == 1; }));
+    file.Publish(WithFailures(1));
+    file.Publish(WithFailures(1));
+    Sleep(200);
+    EXPECT_EQ(1u, writer.Written()) << "the same text again within the period";
+    now += period;
+    file.Publish(WithFailures(1));
+    EXPECT_TRUE(WaitFor([&] { return writer.Written() == 2; })) << "the same text once the period is over";
 }
 
 TEST(MetricsFile, TheFileIsReplacedWholeWithLineFeedsAndNoByteOrderMark) {

@@ -1,0 +1,10 @@
+// What one keep-alive round costs the processor: the core's whole round on
+// the real library and simulated board, with a process, a file and the
+// memory check and a metrics file, beside the library calls such a round
+// makes, timed alone, so that the ratio shows what the round adds to them.
+#pragma once
+
+#include <string>
+
+// `rounds` rounds of each; false when the board or a check fails.
+bool BenchRoundCpu(const std::wstring &folder, int rounds);
