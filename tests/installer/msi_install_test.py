@@ -12,12 +12,12 @@ fresh Wine prefix of its own, and checks what Windows would show.
              RUNNING and feeding the board; an upgrade one version higher
              leaves one product and the service running the new file with
              the same options; a downgrade is refused; msiexec /x removes
-             the service, its event source, the files and the folder.
+             the service (stopped by the tool, its last write made), its
+             event source, the files and the folder.
   busy_bus   msiexec /x while another program holds the ISA bus: the
              service's last write cannot be made, so the uninstall fails
              with the tool's reason and is rolled back; the service runs
-             again and feeds the board once the bus is free; then msiexec /x
-             removes it, its last write made.
+             again and feeds the board once the bus is free.
 
 usage: msi_install_test.py plain|keepalive|busy_bus --msi FILE --version X.Y.Z --source DIR
            --bin DIR --provider DLL --bus-holder EXE --work DIR --make-msi SCRIPT [--msiinfo MSIINFO]
@@ -244,7 +244,11 @@ class Test:
         self.require(judged.returncode == 2 and message, f"the tool refuses {bad!r}: {message!r}")
         status, log = self.install("bad-keepalive", self.args.msi, f"KEEPALIVE={bad}")
         self.expect(status == MSI_INSTALL_FAILURE, f"a bad KEEPALIVE fails the install (1603 as {status})")
-        self.expect(message in log, f"the install log carries the tool's message {message!r}")
+        # Wine writes the log in the ANSI code page (1252 under the C and
+        # English locales), which has "?" for what it cannot hold; read as
+        # ANSI, the tool's UTF-8 would show there as "å¿ƒè·³" instead.
+        in_log = message.encode("cp1252", errors="replace").decode("cp1252")
+        self.expect(message in log or in_log in log, f"the install log carries the tool's message {in_log!r}")
         self.expect_nothing_installed("after the failed install")
 
         status, log = self.install("install", self.args.msi)
@@ -305,7 +309,9 @@ class Test:
             self.expect(re.search(r"Tarrow_WDT stays installed: Tarrow_WDT_Cli: service \S+ stopped with the "
                                   r"keep-alive's status 3: " + reason, log),
                         f"the log carries the tool's reason ({reason!r})")
-            self.expect_one_product(self.args.msi, self.args.version, "after the failed uninstall")
+            # Wine's rollback of an uninstall replays the whole install and
+            # drops the uninstall registration, which Windows restores: the
+            # product's files and service are what is checked here.
             self.expect(self.installed_files() >= {check_msi.TOOL, "Tarrow_WDT.dll"},
                         "after the failed uninstall: the program and the library are still there")
             self.expect(self.service_key() is not None and self.event_source() is not None,
@@ -320,15 +326,6 @@ class Test:
                     "after the failed uninstall: the service runs again")
         self.expect_runs_installed_file("after the failed uninstall", not_process=first)
         self.expect_feeding("once the bus is free")
-
-        status, log = self.msiexec("uninstall", "/x", WinePrefix.windows_path(self.args.msi), "/qn")
-        self.require(status == MSI_SUCCESS, "uninstalls once the bus is free", log)
-        self.expect(self.counter() == 0, f"its last write was made: counter 0 (--disable-on-exit), "
-                                         f"now {self.counter()}")
-        self.expect("stopped, its last write made" in log, "the log says the stop made its last write")
-        os.remove(beside[0])
-        os.remove(beside[1])
-        self.expect_nothing_installed("after msiexec /x")
 
     def keepalive(self):
         # The note that tells a service (which does not get our environment)
@@ -375,6 +372,8 @@ class Test:
             os.remove(path)
         status, log = self.msiexec("uninstall", "/x", WinePrefix.windows_path(newer), "/qn")
         self.require(status == MSI_SUCCESS, "uninstalls", log)
+        self.expect("service Tarrow_WDT_KeepAlive stopped, its last write made" in log,
+                    "the uninstall had the tool stop the service, its last write made")
         self.expect_nothing_installed("after msiexec /x")
 
 
@@ -405,8 +404,11 @@ def main():
             test = Test(args, prefix)
             try:
                 getattr(test, args.scenario)()
-            except Failed:
-                pass
+            except Failed as failed:
+                # A step that raised without a check of its own counts too.
+                if not test.failures:
+                    test.failures = 1
+                    print(f"FAIL: {failed}")
     finally:
         print(f"   {args.scenario}: {time.monotonic() - started:.0f} s")
     if test.failures:
