@@ -245,10 +245,14 @@ class Test:
         status, log = self.install("bad-keepalive", self.args.msi, f"KEEPALIVE={bad}")
         self.expect(status == MSI_INSTALL_FAILURE, f"a bad KEEPALIVE fails the install (1603 as {status})")
         # Wine writes the log in the ANSI code page (1252 under the C and
-        # English locales), which has "?" for what it cannot hold; read as
-        # ANSI, the tool's UTF-8 would show there as "å¿ƒè·³" instead.
-        in_log = message.encode("cp1252", errors="replace").decode("cp1252")
-        self.expect(message in log or in_log in log, f"the install log carries the tool's message {in_log!r}")
+        # English locales), with "?" for what it cannot hold. The tool's
+        # UTF-8 read as ANSI would show there as "å¿ƒè·³" instead.
+        with open(os.path.join(self.args.work, "bad-keepalive.log"), "rb") as f:
+            raw = f.read()
+        wide = raw.startswith(b"\xff\xfe")
+        text = raw.decode("utf-16") if wide else raw.decode("cp1252", errors="replace")
+        in_log = message if wide else message.encode("cp1252", errors="replace").decode("cp1252")
+        self.expect(in_log in text, f"the install log carries the tool's message {in_log!r}")
         self.expect_nothing_installed("after the failed install")
 
         status, log = self.install("install", self.args.msi)
