@@ -33,6 +33,7 @@ int RunCommand(const cli::Command &command) {
     case CommandKind::KeepAliveStop: return cli::RunKeepAliveStop();
     case CommandKind::ServiceInstall: return cli::RunServiceInstall(command.serviceOptions);
     case CommandKind::ServiceUninstall: return cli::RunServiceUninstall();
+    case CommandKind::ServiceStop: return cli::RunServiceStop();
     case CommandKind::ServiceRun: return cli::RunServiceHost(command.keepAlive);
     // The options were accepted as service install would accept them: an
     // installer checks them this way before it registers the service.

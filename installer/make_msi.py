@@ -26,6 +26,12 @@ COMPONENT_CONDITIONS = {
 # it; wixl writes every string as REG_SZ.
 EXPANDABLE_VALUES = ("EventMessageFile",)
 
+# Custom actions that run only when an install is rolled back. wixl knows
+# no Execute="rollback" and writes them as immediate actions.
+ROLLBACK_ACTIONS = ("StartKeepAliveServiceAgain",)
+CA_ROLLBACK = 0x100
+CA_IN_SCRIPT = 0x400
+
 # Properties that a managed per-machine install passes from the client to
 # the installing service; wixl lists only its own.
 SECURE_PROPERTIES = ("KEEPALIVE",)
@@ -61,6 +67,10 @@ def finishing_queries(msiinfo, msi):
         if value.startswith("#"):
             raise SystemExit(f"make_msi: registry value {key} already has a type prefix: {value}")
         queries.append(f"UPDATE Registry SET Value = {sql_text('#%' + value)} WHERE Registry = {sql_text(key)}")
+    actions = {row[0]: row for row in table_rows(msiinfo, msi, "CustomAction")}
+    for action in ROLLBACK_ACTIONS:
+        kind = int(actions[action][1]) | CA_IN_SCRIPT | CA_ROLLBACK
+        queries.append(f"UPDATE CustomAction SET Type = {kind} WHERE Action = {sql_text(action)}")
     properties = {row[0]: row[1] for row in table_rows(msiinfo, msi, "Property")}
     secure = [name for name in properties.get("SecureCustomProperties", "").split(";") if name]
     secure += [name for name in SECURE_PROPERTIES if name not in secure]

@@ -144,14 +144,15 @@ ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
 
 ParseResult ParseService(const std::vector<std::string> &args) {
     const char usage[] =
-        "service install <keepalive options>, service uninstall, service run <keepalive options>, or "
-        "service check <keepalive options>";
+        "service install <keepalive options>, service uninstall, service stop, service run <keepalive options>, "
+        "or service check <keepalive options>";
     if (args.size() < 2) return Fail(std::string("service needs an action; use ") + usage);
     Command command;
     const std::string &action = args[1];
-    if (action == "uninstall") {
-        if (args.size() > 2) return Unexpected(args[2], "service uninstall", "service uninstall");
-        command.kind = CommandKind::ServiceUninstall;
+    if (action == "uninstall" || action == "stop") {
+        const std::string whole = "service " + action;
+        if (args.size() > 2) return Unexpected(args[2], whole, whole);
+        command.kind = action == "stop" ? CommandKind::ServiceStop : CommandKind::ServiceUninstall;
         return Succeed(command);
     }
     if (action == "install") command.kind = CommandKind::ServiceInstall;

@@ -23,6 +23,7 @@ enum class CommandKind {
     KeepAliveStop,
     ServiceInstall,
     ServiceUninstall,
+    ServiceStop,
     ServiceRun,
     ServiceCheck,
 };

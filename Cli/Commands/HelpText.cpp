@@ -113,6 +113,7 @@ const char kKeepAlive[] =
 const char kService[] =
     "Usage: Tarrow_WDT_Cli service install <keepalive options>\n"
     "       Tarrow_WDT_Cli service uninstall\n"
+    "       Tarrow_WDT_Cli service stop\n"
     "       Tarrow_WDT_Cli service run <keepalive options>\n"
     "       Tarrow_WDT_Cli service check <keepalive options>\n"
     "\n"
@@ -123,13 +124,15 @@ const char kService[] =
     "           paths: the service starts in the system folder. So does the program\n"
     "           of each --check-command: the service runs it as LocalSystem.\n"
     "uninstall  stops the service as keepalive stop does, and removes it.\n"
+    "stop       stops it as uninstall does and keeps it: status 1 when its last\n"
+    "           write was not made, 0 when stopped or not installed (for installers).\n"
     "run        the entry point the service manager starts; not a console command\n"
     "           (exits with status 1 when started from one).\n"
     "check      checks the options as install would, changes nothing: status 0, or\n"
     "           2 with the reason (for installers).\n"
     "\n"
-    "install and uninstall need administrator rights (status 1 without them). The\n"
-    "service writes its events to the Application event log, source\n"
+    "install, uninstall and stop need administrator rights (status 1 without them).\n"
+    "The service writes its events to the Application event log, source\n"
     "Tarrow_WDT_KeepAlive; at shutdown it leaves --shutdown-timeout on the board.\n"
     "Stop it with sc stop Tarrow_WDT_KeepAlive, net stop, or keepalive stop.\n";
 

@@ -84,19 +84,35 @@ int Fail(const char *command, const std::string &what, DWORD error) {
     return kExitFailure;
 }
 
-// Why the running service has not armed the board, once it has tried: empty
-// when it armed it (or says nothing within a few seconds).
-std::string WaitingFor(DWORD processId) {
+// What the running service says of itself once it has claimed the machine.
+struct Arming {
+    bool namesHeld = false;   // no record of its own: another program holds the keep-alive's names
+    std::string waitingFor;   // why it has not armed the board yet; empty once armed
+};
+
+// Reads the service's record, written before it reports running, until it
+// armed the board or says why it cannot (a few seconds at most). None at
+// all means it runs without the keep-alive's names, so `keepalive stop` and
+// `status` cannot find it.
+Arming ArmingOf(DWORD processId) {
+    Arming arming;
+    bool found = false;
     const ULONGLONG end = GetTickCount64() + kArmedWaitMs;
     for (;;) {
         KeepAliveOwner owner = {};
         if (ReadKeepAliveOwner(owner) && owner.processId == processId) {
-            if (owner.startTick) return std::string();
-            if (owner.waitingFor[0]) return std::string(owner.waitingFor, strnlen(owner.waitingFor, sizeof owner.waitingFor));
+            found = true;
+            if (owner.startTick) return arming;
+            if (owner.waitingFor[0]) {
+                arming.waitingFor.assign(owner.waitingFor, strnlen(owner.waitingFor, sizeof owner.waitingFor));
+                return arming;
+            }
         }
-        if (GetTickCount64() >= end) return std::string();
+        if (GetTickCount64() >= end) break;
         Sleep(kPollMs);
     }
+    arming.namesHeld = !found;
+    return arming;
 }
 
 // The keep-alive's exit status as the stopped service reported it.
@@ -105,6 +121,23 @@ int ExitCodeOf(const SERVICE_STATUS_PROCESS &status) {
         status.dwServiceSpecificExitCode <= kExitKeepAliveRunning)
         return static_cast<int>(status.dwServiceSpecificExitCode);
     return kExitFailure;
+}
+
+// Stops the service and judges its last write, for uninstall and stop
+// alike: kExitSuccess once it stopped cleanly, else says why.
+int StopJudged(SC_HANDLE service, bool uninstalling) {
+    SERVICE_STATUS_PROCESS stopped = {};
+    if (!StopAndWait(service, stopped)) {
+        WriteError(ServiceDidNotStopText(kStopWaitMs / 1000, uninstalling));
+        return kExitFailure;
+    }
+    // A stop whose last write failed leaves the watchdog counting: the
+    // service stays, and its failure actions start it again to feed it.
+    if (stopped.dwWin32ExitCode != NO_ERROR) {
+        WriteError(ServiceStoppedWithErrorText(static_cast<unsigned long>(ExitCodeOf(stopped)), uninstalling));
+        return kExitFailure;
+    }
+    return kExitSuccess;
 }
 
 }  // namespace
@@ -154,7 +187,7 @@ int RunServiceInstall(const std::vector<std::string> &options) {
     // The new options take effect only in a new process.
     SERVICE_STATUS_PROCESS stopped = {};
     if (replaced && !StopAndWait(service, stopped)) {
-        WriteError(ServiceDidNotStopText(kStopWaitMs / 1000));
+        WriteError(ServiceDidNotStopText(kStopWaitMs / 1000, true));
         return kExitFailure;
     }
     if (!StartServiceW(service, 0, nullptr)) return Fail(command, "start", GetLastError());
@@ -165,9 +198,9 @@ int RunServiceInstall(const std::vector<std::string> &options) {
         WriteError(ServiceDidNotStartText(static_cast<unsigned long>(ExitCodeOf(status))));
         return ExitCodeOf(status);
     }
-    WriteOut(ServiceInstalledLine(replaced));
-    const std::string waiting = WaitingFor(status.dwProcessId);
-    if (!waiting.empty()) WriteOut(ServiceWaitingLine(waiting));
+    const Arming arming = ArmingOf(status.dwProcessId);
+    WriteOut(ServiceInstalledLine(replaced, arming.namesHeld));
+    if (!arming.waitingFor.empty()) WriteOut(ServiceWaitingLine(arming.waitingFor));
     return kExitSuccess;
 }
 
@@ -187,22 +220,35 @@ int RunServiceUninstall() {
         WriteError(ServiceNotInstalledText());
         return kExitFailure;
     }
-    SERVICE_STATUS_PROCESS stopped = {};
-    if (!StopAndWait(service.Get(), stopped)) {
-        WriteError(ServiceDidNotStopText(kStopWaitMs / 1000));
-        return kExitFailure;
-    }
-    // A stop whose last write failed leaves the watchdog counting: the
-    // service stays, and its failure actions start it again to feed it.
-    if (stopped.dwWin32ExitCode != NO_ERROR) {
-        WriteError(ServiceStoppedWithErrorText(static_cast<unsigned long>(ExitCodeOf(stopped))));
-        return kExitFailure;
-    }
+    const int stopped = StopJudged(service.Get(), true);
+    if (stopped != kExitSuccess) return stopped;
     if (!DeleteService(service.Get())) return Fail(command, "remove", GetLastError());
     const DWORD sourceError = RemoveKeepAliveEventSource();
     if (sourceError != ERROR_SUCCESS) return Fail(command, "remove the event source of", sourceError);
     WriteOut(ServiceRemovedLine());
     return kExitSuccess;
+}
+
+// What an installer runs before it removes the service: the same stop and
+// judgement as uninstall, the service left in place.
+int RunServiceStop() {
+    const char command[] = "service stop";
+    if (!RunsAsAdministrator()) {
+        WriteError(NeedsAdministratorText(command));
+        return kExitFailure;
+    }
+    ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager.Get()) return Fail(command, "open the service manager for", GetLastError());
+    ServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS));
+    if (!service.Get()) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_SERVICE_DOES_NOT_EXIST) return Fail(command, "open", error);
+        WriteOut(ServiceNothingToStopLine());
+        return kExitSuccess;
+    }
+    const int stopped = StopJudged(service.Get(), false);
+    if (stopped == kExitSuccess) WriteOut(ServiceStoppedLine());
+    return stopped;
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
-// service install and service uninstall: register and start the keep-alive
-// as a Windows service, and stop and remove it.
+// service install, uninstall and stop: register and start the keep-alive as
+// a Windows service, stop and remove it, or stop it and say whether its last
+// write was made.
 #pragma once
 
 #include <string>
@@ -11,5 +12,7 @@ namespace cli {
 // stored in the service's command line as they were given.
 int RunServiceInstall(const std::vector<std::string> &options);
 int RunServiceUninstall();
+// Status 0 once stopped cleanly, or when it is not installed.
+int RunServiceStop();
 
 }  // namespace cli

@@ -31,8 +31,10 @@ std::string NotFullProgramPathText(const std::string &command) {
            "\"C:\\Windows\\System32\\cmd.exe\" /c ...";
 }
 
-std::string ServiceInstalledLine(bool replaced) {
-    return Service() + (replaced ? " has the new options and was restarted\n" : " installed and started\n");
+std::string ServiceInstalledLine(bool replaced, bool namesHeld) {
+    return Service() + (replaced ? " has the new options and was restarted" : " installed and started") +
+           (namesHeld ? "; stop it with the service manager (another program holds the keep-alive's names)" : "") +
+           "\n";
 }
 
 std::string ServiceWaitingLine(const std::string &why) {
@@ -40,6 +42,10 @@ std::string ServiceWaitingLine(const std::string &why) {
 }
 
 std::string ServiceRemovedLine() { return Service() + " stopped and removed\n"; }
+
+std::string ServiceStoppedLine() { return Service() + " stopped, its last write made\n"; }
+
+std::string ServiceNothingToStopLine() { return Service() + " is not installed: nothing to stop\n"; }
 
 std::string ServiceNotInstalledText() { return Service() + " is not installed"; }
 
@@ -52,14 +58,15 @@ std::string ServiceDidNotStartText(unsigned long exitCode) {
            std::to_string(exitCode) + "; the Application event log says why";
 }
 
-std::string ServiceDidNotStopText(unsigned long seconds) {
-    return Service() + " did not stop within " + std::to_string(seconds) + " s; it was left installed";
+std::string ServiceDidNotStopText(unsigned long seconds, bool uninstalling) {
+    return Service() + " did not stop within " + std::to_string(seconds) + " s" +
+           (uninstalling ? "; it was left installed" : "");
 }
 
-std::string ServiceStoppedWithErrorText(unsigned long exitCode) {
+std::string ServiceStoppedWithErrorText(unsigned long exitCode, bool uninstalling) {
     return Service() + " stopped with the keep-alive's status " + std::to_string(exitCode) +
-           ": it may not have written its last counter, and the watchdog may go on counting; it was left installed, "
-           "and the Application event log says why";
+           ": it may not have written its last counter, and the watchdog may go on counting; " +
+           (uninstalling ? "it was left installed, and " : "") + "the Application event log says why";
 }
 
 std::string ConsoleKeepAliveRunningText(unsigned long processId) {

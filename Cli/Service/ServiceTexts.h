@@ -6,24 +6,29 @@
 
 namespace cli {
 
-// `command` is "service install" or "service uninstall".
+// `command` is "service install", "service uninstall" or "service stop".
 std::string NeedsAdministratorText(const std::string &command);
 std::string ServiceRunFromConsoleText();
 std::string NotFullPathText(const std::string &option, const std::string &path);
 // A check command whose program is not named by a full path.
 std::string NotFullProgramPathText(const std::string &command);
-std::string ServiceInstalledLine(bool replaced);
+// `namesHeld`: it runs without the keep-alive's names, so only the service
+// manager can stop it.
+std::string ServiceInstalledLine(bool replaced, bool namesHeld);
 // Running, but the board could not be armed yet: `why`.
 std::string ServiceWaitingLine(const std::string &why);
 std::string ServiceRemovedLine();
+std::string ServiceStoppedLine();
+std::string ServiceNothingToStopLine();
 std::string ServiceNotInstalledText();
 // A service-manager call failed: `what` says what was being done.
 std::string ServiceCallFailedText(const std::string &what, unsigned long error);
 // The service stopped instead of running; `exitCode` is the keep-alive's.
 std::string ServiceDidNotStartText(unsigned long exitCode);
-std::string ServiceDidNotStopText(unsigned long seconds);
+// `uninstalling`: the service was to be removed, and is kept.
+std::string ServiceDidNotStopText(unsigned long seconds, bool uninstalling);
 // It stopped, but with the keep-alive's status `exitCode`: its last write may have failed.
-std::string ServiceStoppedWithErrorText(unsigned long exitCode);
+std::string ServiceStoppedWithErrorText(unsigned long exitCode, bool uninstalling);
 std::string ConsoleKeepAliveRunningText(unsigned long processId);
 // ServiceMain could not register its control handler, so it cannot run.
 std::string ServiceHandlerFailedText(unsigned long error);

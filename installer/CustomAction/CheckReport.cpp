@@ -1,10 +1,14 @@
 #include "CheckReport.h"
 
+#include <windows.h>
+
 namespace installer {
 
 namespace {
 
 const char kCheck[] = "Tarrow_WDT_Cli service check";
+const char kStop[] = "Tarrow_WDT_Cli service stop";
+const char kKept[] = "Tarrow_WDT stays installed";
 
 // The tool writes one line; the line ends and blanks around it do not belong to it.
 std::string Trimmed(const std::string &text) {
@@ -16,18 +20,42 @@ std::string Trimmed(const std::string &text) {
 
 }  // namespace
 
-bool CheckPassed(const ToolRun &run) { return run.started && run.finished && run.exitCode == 0; }
+bool Succeeded(const ToolRun &run) { return run.started && run.finished && run.exitCode == 0; }
 
-std::string CheckFailureText(const ToolRun &run, unsigned long timeoutSeconds) {
+std::wstring ToolText(const std::string &utf8) {
+    if (utf8.empty()) return std::wstring();
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], length);
+    return wide;
+}
+
+std::wstring CheckFailureText(const ToolRun &run, unsigned long timeoutSeconds) {
     if (!run.started)
-        return std::string(kCheck) + " could not be started (error " + std::to_string(run.error) +
-               "), so KEEPALIVE was not checked";
+        return ToolText(std::string(kCheck) + " could not be started (error " + std::to_string(run.error) +
+                        "), so KEEPALIVE was not checked");
     if (!run.finished)
-        return std::string(kCheck) + " did not finish within " + std::to_string(timeoutSeconds) + " s and was ended";
+        return ToolText(std::string(kCheck) + " did not finish within " + std::to_string(timeoutSeconds) +
+                        " s and was ended");
     const std::string message = Trimmed(run.output);
-    if (!message.empty()) return message;
-    return std::string(kCheck) + " refused KEEPALIVE with exit status " + std::to_string(run.exitCode) +
-           " and no message";
+    if (!message.empty()) return ToolText(message);
+    return ToolText(std::string(kCheck) + " refused KEEPALIVE with exit status " + std::to_string(run.exitCode) +
+                    " and no message");
+}
+
+std::wstring StopFailureText(const ToolRun &run, unsigned long timeoutSeconds) {
+    if (!run.started)
+        return ToolText(std::string(kStop) + " could not be started (error " + std::to_string(run.error) +
+                        "), so the keep-alive service was not stopped; " + kKept);
+    if (!run.finished)
+        return ToolText(std::string(kStop) + " did not finish within " + std::to_string(timeoutSeconds) +
+                        " s and was ended; " + kKept);
+    const std::string message = Trimmed(run.output);
+    if (!message.empty()) return ToolText(std::string(kKept) + ": " + message);
+    return ToolText(std::string(kStop) + " failed with exit status " + std::to_string(run.exitCode) +
+                    " and no message; " + kKept);
 }
 
 }  // namespace installer

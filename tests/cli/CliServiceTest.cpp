@@ -184,10 +184,12 @@ protected:
     std::wstring LogPath() const { return folder->File(L"keep alive.log"); }
 
     // Installs with `options`; returns the running service's process id.
+    // `expectedLine` is what the tool says first, after the service's name.
     DWORD Install(const std::wstring &options, const char *expectedLine = "installed and started") {
         const Finished install = Cli(L"service install " + options);
         EXPECT_EQ(0u, install.exitCode) << install.err;
-        EXPECT_NE(std::string::npos, install.out.find(expectedLine)) << install.out;
+        EXPECT_EQ(0u, install.out.find(std::string("service Tarrow_WDT_KeepAlive ") + expectedLine + "\n"))
+            << install.out;
         const ServiceState state = WaitForService(SERVICE_RUNNING);
         EXPECT_TRUE(state.exists);
         EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), state.status.dwCurrentState);
@@ -327,6 +329,24 @@ TEST_F(CliService, UninstallStopsCleanlyAndRemovesServiceAndEventSource) {
     EXPECT_EQ("Tarrow_WDT_Cli: service Tarrow_WDT_KeepAlive is not installed\n", again.err);
 }
 
+// What an installer runs before it removes the service: the stop of
+// uninstall, the service kept; a service that is not there is nothing to stop.
+TEST_F(CliService, StopStopsCleanlyAndKeepsTheService) {
+    const DWORD pid = Install(L"--timeout 3 --disable-on-exit");
+    const Finished stop = Cli(L"service stop");
+    EXPECT_EQ(0u, stop.exitCode) << stop.err;
+    EXPECT_EQ("service Tarrow_WDT_KeepAlive stopped, its last write made\n", stop.out);
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_STOPPED), QueryService().status.dwCurrentState);
+    EXPECT_TRUE(KeyExists(kServiceKey));
+    EXPECT_TRUE(KeyExists(kSourceKey));
+    EXPECT_EQ(0, CounterWrites(pid).back()) << "a clean stop with --disable-on-exit";
+
+    ForceRemoveService();
+    const Finished none = Cli(L"service stop");
+    EXPECT_EQ(0u, none.exitCode) << none.err;
+    EXPECT_EQ("service Tarrow_WDT_KeepAlive is not installed: nothing to stop\n", none.out);
+}
+
 TEST_F(CliService, ConsoleKeepAliveIsRefusedWhileTheServiceRuns) {
     const DWORD pid = Install(L"--timeout 3");
     std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 5 --disable-on-exit");
@@ -389,6 +409,7 @@ TEST_F(CliService, WithoutAdministratorRightsInstallAndUninstallSaySoAndChangeNo
     } cases[] = {
         {L"service install --timeout 3", "service install"},
         {L"service uninstall", "service uninstall"},
+        {L"service stop", "service stop"},
     };
     for (const auto &c : cases) {
         DWORD exitCode = 0;
@@ -557,7 +578,8 @@ TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeep
 }
 
 // With every set of names held, a console keep-alive says who holds them;
-// the service runs and feeds all the same.
+// the service runs and feeds all the same, and install says that only the
+// service manager can stop it: keepalive stop cannot find it.
 TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
     std::unique_ptr<Unelevated> squatter = Squat(8);
     const Finished console = Cli(L"keepalive --timeout 5 --interval 1");
@@ -565,9 +587,13 @@ TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
     EXPECT_NE(std::string::npos, console.err.find("a program without administrator rights holds the keep-alive's names"))
         << console.err;
 
-    const DWORD pid = Install(L"--timeout 3 --log \"" + LogPath() + L"\"");
+    const DWORD pid = Install(L"--timeout 3 --log \"" + LogPath() + L"\"",
+                              "installed and started; stop it with the service manager (another program holds the "
+                              "keep-alive's names)");
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 2), 3u) << "the service feeds";
     EXPECT_TRUE(WaitForLog("the service feeds the watchdog without them")) << Log();
+    EXPECT_EQ(1u, Cli(L"keepalive stop").exitCode);
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryService().status.dwCurrentState);
 }
 
 }  // namespace

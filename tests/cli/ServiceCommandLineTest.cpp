@@ -20,12 +20,13 @@ TEST(ServiceCommandLine, ReadsEachActionAndKeepsTheOptionsAsTyped) {
         {{"service", "install", "--timeout", "90", "--log=C:\\a b\\ka.log"}, CommandKind::ServiceInstall},
         {{"service", "run", "--timeout", "90", "--heartbeat-file", "\\\\srv\\share\\alive"}, CommandKind::ServiceRun},
         {{"service", "uninstall"}, CommandKind::ServiceUninstall},
+        {{"service", "stop"}, CommandKind::ServiceStop},
     };
     for (const ServiceLine &c : cases) {
         const cli::ParseResult parsed = ParseCommandLine(c.args);
         ASSERT_TRUE(parsed.ok) << parsed.error;
         EXPECT_EQ(c.kind, parsed.command.kind);
-        if (c.kind == CommandKind::ServiceUninstall) continue;
+        if (c.kind == CommandKind::ServiceUninstall || c.kind == CommandKind::ServiceStop) continue;
         EXPECT_EQ(std::vector<std::string>(c.args.begin() + 2, c.args.end()), parsed.command.serviceOptions);
         EXPECT_EQ(90u, parsed.command.keepAlive.requestedSeconds);
     }
@@ -41,6 +42,7 @@ TEST(ServiceCommandLine, RefusesBadInputInOneLine) {
         {{"service"}, "install"},
         {{"service", "start"}, "\"start\""},
         {{"service", "uninstall", "now"}, "\"now\""},
+        {{"service", "stop", "now"}, "\"now\""},
         {{"service", "install"}, "--timeout"},
         {{"service", "install", "--timeout", "0"}, "--timeout"},
         {{"service", "run", "--timeout", "90", "--bogus"}, "--bogus"},

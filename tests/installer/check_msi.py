@@ -4,8 +4,9 @@ checks them against what the package must be: the files of each feature
 and nothing else, byte for byte the release build's; 64-bit components; no
 port-I/O provider under any name; the keep-alive service, its event source
 and its options check only under KEEPALIVE's condition, registered as
-`Tarrow_WDT_Cli service install` registers it; upgrades that keep KEEPALIVE
-and refuse a downgrade.
+`Tarrow_WDT_Cli service install` registers it; an uninstall that stops
+the service as `service uninstall` does; upgrades that keep KEEPALIVE and
+refuse a downgrade.
 
 usage: check_msi.py --msi FILE --version X.Y.Z --source DIR --stage-x64 DIR
            --stage-x86 DIR [--msiinfo MSIINFO] [--msiextract MSIEXTRACT]
@@ -62,6 +63,7 @@ CA_DLL_IN_BINARY = 1
 CA_SET_PROPERTY = 51
 CA_BASE_MASK = 0x3F
 CA_CONTINUE = 0x40
+CA_ROLLBACK = 0x100
 CA_IN_SCRIPT = 0x400
 CA_NO_IMPERSONATE = 0x800
 COMPONENT_64BIT = 0x100
@@ -352,6 +354,57 @@ def check_options_check(db):
     return problems
 
 
+def check_uninstall_stop(db, ctx):
+    """Before the uninstall stops and removes the service, the installed tool
+    stops it as `service uninstall` does, as LocalSystem, and a stop whose
+    last write was not made fails the uninstall; its rollback starts the
+    service again. Only where the service's component is installed and goes."""
+    service = service_component(db)
+    if service is None:
+        return ["no service component whose service could be stopped"]
+    actions = db.by_key("CustomAction", "Action")
+    folder = service["Directory_"]
+    command = f'"[{folder}]{TOOL}" service stop'
+    going = f"${service['Component']} = 2 AND ?{service['Component']} = 3"
+
+    def fed_with(target):
+        """(data action, the deferred action it feeds) for a data value, or (None, None)."""
+        for a in actions.values():
+            if int(a["Type"]) & CA_BASE_MASK == CA_SET_PROPERTY and a["Target"] == target:
+                return a, actions.get(a["Source"])
+        return None, None
+
+    problems = []
+    feeder, stop = fed_with(command)
+    if stop is None:
+        return [f"no custom action hands {command!r} to a deferred action"]
+    kind = int(stop["Type"])
+    if kind & 0x7 != CA_DLL_IN_BINARY or not kind & CA_IN_SCRIPT or not kind & CA_NO_IMPERSONATE \
+            or kind & (CA_CONTINUE | CA_ROLLBACK):
+        problems.append(f"{stop['Action']} (type {kind}) is not a deferred, not impersonated DLL action "
+                        f"whose failure counts")
+    restart_feeder, restart = fed_with(ctx.service_name)
+    if restart is None or int(restart["Type"]) & (CA_IN_SCRIPT | CA_ROLLBACK) != CA_IN_SCRIPT | CA_ROLLBACK \
+            or int(restart["Type"]) & 0x7 != CA_DLL_IN_BINARY:
+        problems.append(f"no rollback action is handed {ctx.service_name} to start the service again")
+        restart_feeder = restart = None
+    initialize, _ = sequence_of(db, "InstallInitialize")
+    stop_services, _ = sequence_of(db, "StopServices")
+    steps = [(a["Action"],) + sequence_of(db, a["Action"])
+             for a in (restart_feeder, restart, feeder, stop) if a is not None]
+    at = [sequence for _, sequence, _ in steps]
+    if None in at + [initialize, stop_services] or not initialize < min(at) or not max(at) < stop_services \
+            or at != sorted(at):
+        problems.append(f"the stop must run after InstallInitialize ({initialize}) and before StopServices "
+                        f"({stop_services}), each action's data first and the rollback before the stop: "
+                        + ", ".join(f"{name} at {sequence}" for name, sequence, _ in steps))
+    for name, _, condition in steps:
+        if condition != going:
+            problems.append(f"{name} runs under {condition!r}, expected {going!r} "
+                            f"(only where the service's component is installed and goes)")
+    return problems
+
+
 def check_upgrades(db, ctx):
     problems = []
     properties = {row["Property"]: row["Value"] for row in db.rows("Property")}
@@ -429,6 +482,7 @@ def check_package(msi, ctx, msiinfo="msiinfo", msiextract="msiextract"):
     problems += check_tool_without_service(db)
     problems += check_event_source(db, ctx)
     problems += check_options_check(db)
+    problems += check_uninstall_stop(db, ctx)
     problems += check_upgrades(db, ctx)
     return problems
 

@@ -2,7 +2,8 @@
 """Installs the MSI under Wine as a fleet tool would, with `msiexec /qn`, in a
 fresh Wine prefix of its own, and checks what Windows would show.
 
-  plain      a bad KEEPALIVE fails the install and leaves nothing; without
+  plain      a bad KEEPALIVE fails the install with the tool's message, a
+             path outside the ANSI code page kept, and leaves nothing; without
              KEEPALIVE the files, the Start menu shortcut and the uninstall
              registration are there and no service; msiexec /x removes all.
   keepalive  with KEEPALIVE the service runs and waits until the simulated
@@ -11,10 +12,15 @@ fresh Wine prefix of its own, and checks what Windows would show.
              RUNNING and feeding the board; an upgrade one version higher
              leaves one product and the service running the new file with
              the same options; a downgrade is refused; msiexec /x removes
-             the service, its event source, the files and the folder.
+             the service (stopped by the tool, its last write made), its
+             event source, the files and the folder.
+  busy_bus   msiexec /x while another program holds the ISA bus: the
+             service's last write cannot be made, so the uninstall fails
+             with the tool's reason and is rolled back; the service runs
+             again and feeds the board once the bus is free.
 
-usage: msi_install_test.py plain|keepalive --msi FILE --version X.Y.Z --source DIR
-           --bin DIR --provider DLL --work DIR --make-msi SCRIPT [--msiinfo MSIINFO]
+usage: msi_install_test.py plain|keepalive|busy_bus --msi FILE --version X.Y.Z --source DIR
+           --bin DIR --provider DLL --bus-holder EXE --work DIR --make-msi SCRIPT [--msiinfo MSIINFO]
            -- (the inputs of make_msi.py)
 """
 
@@ -30,7 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "harness"))
 sys.path.insert(0, HERE)
 import check_msi  # noqa: E402  (the package's layout and the service's names)
-from wine_prefix import MSI_INSTALL_FAILURE, MSI_SUCCESS, WinePrefix  # noqa: E402
+from wine_prefix import MSI_INSTALL_FAILURE, MSI_SUCCESS, WINE_DIR, WinePrefix  # noqa: E402
 
 INSTALL_DIR = r"C:\Program Files\Tarrow_WDT"
 PROGRAM = INSTALL_DIR + "\\" + check_msi.TOOL
@@ -230,14 +236,23 @@ class Test:
     # ---- the scenarios -----------------------------------------------------------
 
     def plain(self):
-        # A refused KEEPALIVE: the message is the tool's own.
-        bad = "--timeout 5m --heartbeat-file alive"
+        # A refused KEEPALIVE: the message is the tool's own, and a name
+        # outside the ANSI code page reaches the log whole.
+        bad = "--timeout 5m --heartbeat-file 心跳"
         judged = self.prefix.run(os.path.join(self.args.bin, check_msi.TOOL), "service", "check", *bad.split())
         message = judged.stderr.strip()
         self.require(judged.returncode == 2 and message, f"the tool refuses {bad!r}: {message!r}")
         status, log = self.install("bad-keepalive", self.args.msi, f"KEEPALIVE={bad}")
         self.expect(status == MSI_INSTALL_FAILURE, f"a bad KEEPALIVE fails the install (1603 as {status})")
-        self.expect(message in log, f"the install log carries the tool's message {message!r}")
+        # Wine writes the log in the ANSI code page (1252 under the C and
+        # English locales), with "?" for what it cannot hold. The tool's
+        # UTF-8 read as ANSI would show there as "å¿ƒè·³" instead.
+        with open(os.path.join(self.args.work, "bad-keepalive.log"), "rb") as f:
+            raw = f.read()
+        wide = raw.startswith(b"\xff\xfe")
+        text = raw.decode("utf-16") if wide else raw.decode("cp1252", errors="replace")
+        in_log = message if wide else message.encode("cp1252", errors="replace").decode("cp1252")
+        self.expect(in_log in text, f"the install log carries the tool's message {in_log!r}")
         self.expect_nothing_installed("after the failed install")
 
         status, log = self.install("install", self.args.msi)
@@ -265,18 +280,63 @@ class Test:
         self.require(status == MSI_SUCCESS, "uninstalls", log)
         self.expect_nothing_installed("after msiexec /x")
 
+    def prepare_board(self):
+        """The note that tells a service (which does not get our environment)
+        where the board is, beside the program; returns the provider's place."""
+        folder = self.prefix.unix_path(INSTALL_DIR)
+        os.makedirs(folder)
+        os.makedirs(self.prefix.unix_path(r"C:\board"))
+        with open(os.path.join(folder, "SimBoard.statepath"), "w") as f:
+            f.write(BOARD_STATE)
+        self.board("clock", "manual")
+        return [os.path.join(folder, "inpoutx64.dll"), os.path.join(folder, "SimBoard.statepath")]
+
+    def busy_bus(self):
+        beside = self.prepare_board()
+        shutil.copy(self.args.provider, beside[0])
+        options = KEEPALIVE + " --disable-on-exit"
+        status, log = self.install("install", self.args.msi, f"KEEPALIVE={options}")
+        self.require(status == MSI_SUCCESS, f"installs with KEEPALIVE={options}", log)
+        self.expect_feeding("after the install")
+        first = self.expect_runs_installed_file("after the install")
+
+        # Another program takes the bus and keeps it through the uninstall.
+        ready, release = self.prefix.unix_path(r"C:\board\bus.held"), self.prefix.unix_path(r"C:\board\bus.free")
+        holder = subprocess.Popen([f"{WINE_DIR}/wine64", self.args.bus_holder, WinePrefix.windows_path(ready),
+                                   WinePrefix.windows_path(release)], env=self.prefix.env(),
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.require(self.wait_for(lambda: os.path.exists(ready)), "another program holds the ISA bus")
+            status, log = self.msiexec("busy-uninstall", "/x", WinePrefix.windows_path(self.args.msi), "/qn")
+            self.expect(status == MSI_INSTALL_FAILURE, f"msiexec /x on a busy bus fails (1603 as {status})")
+            reason = "it may not have written its last counter"
+            self.expect(re.search(r"Tarrow_WDT stays installed: Tarrow_WDT_Cli: service \S+ stopped with the "
+                                  r"keep-alive's status 3: " + reason, log),
+                        f"the log carries the tool's reason ({reason!r})")
+            # Wine's rollback of an uninstall replays the whole install and
+            # drops the uninstall registration, which Windows restores: the
+            # product's files and service are what is checked here.
+            self.expect(self.installed_files() >= {check_msi.TOOL, "Tarrow_WDT.dll"},
+                        "after the failed uninstall: the program and the library are still there")
+            self.expect(self.service_key() is not None and self.event_source() is not None,
+                        "after the failed uninstall: the service and its event source are still registered")
+            self.expect(self.counter() not in (None, 0), f"counter 0 was never written (counter {self.counter()})")
+        finally:
+            open(release, "w").close()
+            holder.wait(timeout=60)
+
+        # The rollback started the service again: it feeds once the bus is free.
+        self.expect(self.wait_for(lambda: self.prefix.service_state(self.service) == "RUNNING"),
+                    "after the failed uninstall: the service runs again")
+        self.expect_runs_installed_file("after the failed uninstall", not_process=first)
+        self.expect_feeding("once the bus is free")
+
     def keepalive(self):
         # The note that tells a service (which does not get our environment)
         # the board goes beside the program first; the provider, where the
         # vendor's would go, only after the install: until then the service
         # runs and waits for the board, as at a boot whose driver opens late.
-        folder = self.prefix.unix_path(INSTALL_DIR)
-        os.makedirs(folder)
-        os.makedirs(self.prefix.unix_path(r"C:\board"))
-        beside = [os.path.join(folder, "inpoutx64.dll"), os.path.join(folder, "SimBoard.statepath")]
-        with open(beside[1], "w") as f:
-            f.write(BOARD_STATE)
-        self.board("clock", "manual")
+        beside = self.prepare_board()
 
         status, log = self.install("install", self.args.msi, f"KEEPALIVE={KEEPALIVE}")
         self.require(status == MSI_SUCCESS, f"installs with KEEPALIVE={KEEPALIVE} before the provider is there", log)
@@ -316,6 +376,8 @@ class Test:
             os.remove(path)
         status, log = self.msiexec("uninstall", "/x", WinePrefix.windows_path(newer), "/qn")
         self.require(status == MSI_SUCCESS, "uninstalls", log)
+        self.expect("service Tarrow_WDT_KeepAlive stopped, its last write made" in log,
+                    "the uninstall had the tool stop the service, its last write made")
         self.expect_nothing_installed("after msiexec /x")
 
 
@@ -323,12 +385,13 @@ def main():
     argv = sys.argv[1:]
     split = argv.index("--")
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("scenario", choices=("plain", "keepalive"))
+    parser.add_argument("scenario", choices=("plain", "keepalive", "busy_bus"))
     parser.add_argument("--msi", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--bin", required=True, help="the build's programs (SimBoard_Tool, the tool)")
     parser.add_argument("--provider", required=True, help="the simulated provider DLL")
+    parser.add_argument("--bus-holder", required=True, help="a program that holds the ISA bus")
     parser.add_argument("--work", required=True, help="a folder for the prefix, logs and MSIs")
     parser.add_argument("--make-msi", required=True)
     parser.add_argument("--msiinfo", default="msiinfo")
@@ -345,8 +408,11 @@ def main():
             test = Test(args, prefix)
             try:
                 getattr(test, args.scenario)()
-            except Failed:
-                pass
+            except Failed as failed:
+                # A step that raised without a check of its own counts too.
+                if not test.failures:
+                    test.failures = 1
+                    print(f"FAIL: {failed}")
     finally:
         print(f"   {args.scenario}: {time.monotonic() - started:.0f} s")
     if test.failures:
