@@ -202,13 +202,13 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
 TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt) {
     // Below what is free: fed every round, and status says so.
     {
-        std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 3 --interval 1 --min-free-memory 1");
+        std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 7 --interval 1 --min-free-memory 1");
         const uint32_t pid = keepAlive->Id();
         WaitForFeed(pid);
         WaitForFeed(pid);
         const Finished status = Cli(L"status");
         EXPECT_NE(std::string::npos, status.out.find("Keep-alive : console, process " + std::to_string(pid) +
-                                                      ", timeout 3 s, interval 1 s, checks passing\n"))
+                                                      ", timeout 7 s, interval 1 s, checks passing\n"))
             << status.out;
         EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
         ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
@@ -222,7 +222,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
     board->Reset();
     board->SetManualClock(true);
     std::unique_ptr<ChildProcess> keepAlive =
-        StartCli(L"keepalive --timeout 3 --interval 1 --min-free-memory 100000000 --log \"" + log + L"\"");
+        StartCli(L"keepalive --timeout 7 --interval 1 --min-free-memory 100000000 --log \"" + log + L"\"");
     const uint32_t pid = keepAlive->Id();
     const auto logText = [&] {
         std::ifstream in(Narrow(log), std::ios::binary);
@@ -238,13 +238,13 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
 
     const Finished status = Cli(L"status");
     EXPECT_NE(std::string::npos, status.out.find("Keep-alive : console, process " + std::to_string(pid) +
-                                                  ", timeout 3 s, interval 1 s, failing: free memory "))
+                                                  ", timeout 7 s, interval 1 s, failing: free memory "))
         << status.out;
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
-                                                               ",\"service\":false,\"timeout\":3,\"interval\":1,"
+                                                               ",\"service\":false,\"timeout\":7,\"interval\":1,"
                                                                "\"healthy\":false,\"responding\":true,\"waiting\":null},"));
 
-    board->Advance(2999);
+    board->Advance(6999);
     EXPECT_EQ(0u, Resets());
     board->Advance(1);
     EXPECT_EQ(1u, Resets());
@@ -272,13 +272,13 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
 
 TEST_F(CliHealthChecks, StartupGraceFeedsWhateverTheChecksSayThenNotAnyMore) {
     std::unique_ptr<ChildProcess> keepAlive =
-        StartKeepAlive(L"--timeout 3 --interval 1 --require-process nothere.exe --startup-grace 4");
+        StartKeepAlive(L"--timeout 7 --interval 1 --require-process nothere.exe --startup-grace 4");
     const uint32_t pid = keepAlive->Id();
     WaitForErrCount(*keepAlive, "still feeding during the start-up grace", 1);
     WaitForErrCount(*keepAlive, "feeding stopped, the board resets in", 1);
     EXPECT_GE(Feeds(pid), 2u) << "the arming write and at least one round in the grace";
     ExpectNoFeeding(pid);
-    board->Advance(2999);
+    board->Advance(6999);
     EXPECT_EQ(0u, Resets());
     board->Advance(1);
     EXPECT_EQ(1u, Resets());

@@ -156,7 +156,7 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"keepalive --timeout -5", "\"-5\" is not a duration", "\"90s\""},
         {"keepalive --timeout= ", "\"\" is not a duration", "\"90s\""},
         {"keepalive --timeout 1", "leaves no time", "at least 2 s"},
-        {"keepalive --timeout 2", "could refresh the watchdog 2 s after the last refresh", "lengthen --timeout"},
+        {"keepalive --timeout 2", "could refresh the watchdog 6 s after the last refresh", "lengthen --timeout"},
         {"keepalive --timeout 10 --interval 10", "\"10\" is not below the timeout", "1 to 9 seconds"},
         {"keepalive --timeout 10 --interval 11", "\"11\" is not below the timeout", "1 to 9 seconds"},
         {"keepalive --timeout 10 --interval 0", "\"0\" is zero", "1 to 9 seconds"},
