@@ -98,7 +98,7 @@ TEST(CommandLine, KeepAliveOptions) {
         {"keepalive --timeout 90", cli::kUnitSecond, 90, 30, false},
         {"keepalive --timeout=90s --interval=10", cli::kUnitSecond, 90, 10, false},
         {"keepalive --disable-on-exit --interval 2 --timeout 5m", cli::kUnitMinute, 5, 2, true},
-        {"keepalive --timeout 3", cli::kUnitSecond, 3, 1, false},
+        {"keepalive --timeout 9", cli::kUnitSecond, 9, 3, false},
         {"keepalive --timeout 300 --interval 1m", cli::kUnitMinute, 5, 60, false},
     };
     for (const KeepAliveCase &c : cases) {

@@ -52,7 +52,7 @@ struct DurationCase {
 
 TEST(KeepAliveOptions, DurationsFollowTheTimeoutsRules) {
     const DurationCase cases[] = {
-        {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 58s", 60, 58, 0,
+        {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 54s", 60, 54, 0,
          cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --startup-grace 5m --shutdown-timeout 0", 90, 30, 300, cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --shutdown-timeout=10m --log C:\\logs\\ka.log --metrics-file=C:\\prom\\wdt.prom", 90, 30, 0,

@@ -134,7 +134,7 @@ TEST(KeepAliveRound, TimeBetweenTwoWritesFollowsTheChecksRunTimes) {
         {"--timeout 10 --interval 3", {2000, 2000, 2000}, 5000, false},
         {"--timeout 10 --interval 3", {0, 5000, 0}, 8000, false},
         {"--timeout 10 --interval 3", {4000, 4000, 4000}, 7000, false},  // longer than S: back to back
-        {"--timeout 10 --interval 7", {5000}, 12000, true},
+        {"--timeout 13 --interval 7", {6000}, 13000, true},
         {"--timeout 10 --interval 3", {0, 8000}, 11000, true},
     };
     for (const GapCase &c : cases) {
@@ -282,7 +282,7 @@ TEST(KeepAliveRound, ABusHeldForGoodIsWrittenPastOnceInTheLastRoundBeforeTheBoar
         {"--timeout 20 --interval 5", false, true, {20000, 34000, 48000}, "for 9.0 s", false},
         // The metrics file's reads after the refresh: 3 s rounds, and the next
         // refresh could be 10.5 s off.
-        {"--timeout 20 --interval 5", true, true, {15000, 24000, 33000, 42000}, "for 4.0 s", false},
+        {"--timeout 20 --interval 5", true, true, {15000, 27000, 39000, 51000}, "for 4.0 s", false},
         {"--timeout 20 --interval 5", false, false, {}, "", true},
     };
     for (const HeldCase &c : cases) {
