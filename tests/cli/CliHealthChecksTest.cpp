@@ -97,8 +97,8 @@ struct CheckScenario {
 
 // For each check: fed while healthy; not fed while failing; a failure
 // shorter than T goes unnoticed and feeding resumes when the check passes
-// again; a failure that outlasts T resets the board. T is 3 s on the board,
-// 4 s with a check command of 1 s.
+// again; a failure that outlasts T resets the board. T is 7 s on the board,
+// 8 s with a check command of 1 s: room for the round's bus waits.
 TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets) {
     std::unique_ptr<ChildProcess> application;
     const std::wstring heartbeat = folder->File(L"alive");
@@ -115,19 +115,19 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
     const std::wstring childFile = folder->File(L"control.txt.child");
 
     const CheckScenario scenarios[] = {
-        {"process", 3, L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
+        {"process", 7, L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
          [&] { application.reset(new ChildProcess(CommandLine(folder->File(kHelper), L"sleep"), folder->Path())); },
          [&] { application->Kill(); }, [&] { application->Kill(); }, "process CLI_CHECK_HELPER.EXE not running",
          "process CLI_CHECK_HELPER.EXE not running"},
         // Stale once it stops changing for the age, on the tool's own clock.
-        {"heartbeat", 3, L"--heartbeat-file \"" + heartbeat + L"\" --heartbeat-age 1", [&] { beat(true); },
+        {"heartbeat", 7, L"--heartbeat-file \"" + heartbeat + L"\" --heartbeat-age 1", [&] { beat(true); },
          [&] { beat(false); }, [&] {
              beat(false);
              Sleep(400);  // a beat under way when it stopped would write the file again
              DeleteFileW(heartbeat.c_str());
          },
          "heartbeat " + Narrow(heartbeat) + " is ", "heartbeat " + Narrow(heartbeat) + " is missing"},
-        {"command", 4, L"--check-command \"cli_check_helper.exe check control.txt\" --check-timeout 1",
+        {"command", 8, L"--check-command \"cli_check_helper.exe check control.txt\" --check-timeout 1",
          [&] { WriteFile(L"control.txt", "0"); }, [&] { WriteFile(L"control.txt", "1"); },
          [&] { WriteFile(L"control.txt", "hang"); },
          "command \"cli_check_helper.exe check control.txt\" exited with 1",
