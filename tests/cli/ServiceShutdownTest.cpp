@@ -74,7 +74,7 @@ TEST(ServiceShutdown, PreShutdownLeavesTheShutdownTimeoutAndStopWhatDisableOnExi
         int exitCode = -1;
         std::thread run([&] { exitCode = cli::RunKeepAlive(plan, host); });
         EXPECT_TRUE(started.Wait());
-        EXPECT_EQ(3, board->Register(kWatchdogDevice, kCounterRegister)) << "armed";
+        EXPECT_EQ(7, board->Register(kWatchdogDevice, kCounterRegister)) << "armed";
 
         EXPECT_EQ(static_cast<unsigned long>(NO_ERROR), cli::ServiceControlHandler(c.control, 0, nullptr, nullptr));
         run.join();
