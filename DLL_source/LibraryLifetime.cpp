@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "LibraryLock.h"
-#include "PortProvider.h"
+#include "LibraryProvider.h"
 #include "Tarrow_WDT.h"
 
 extern "C" int __cdecl WDT_Library_Initial(void) {

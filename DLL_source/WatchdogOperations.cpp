@@ -6,7 +6,7 @@
 #include "ConfigSpace.h"
 #include "IsaBusLock.h"
 #include "LibraryLock.h"
-#include "PortProvider.h"
+#include "LibraryProvider.h"
 #include "Tarrow_WDT.h"
 
 namespace {
@@ -73,26 +73,27 @@ int Execute(const RegisterOperation &op, int argument) {
     // Unlocked, our index writes could land inside another program's open
     // sequence, in another device's registers: leave the chip alone.
     if (!bus.Held()) return NotReady(ERROR_BUSY);
-    ConfigSpace::Enter();
-    ConfigSpace::SelectDevice(kWatchdogDevice);
+    const ConfigSpace chip(LibraryPorts());
+    chip.Enter();
+    chip.SelectDevice(kWatchdogDevice);
     int result = WDT_SUCCESS;
     switch (op.access) {
     case Access::Read:
-        result = FieldValue(ConfigSpace::Read(op.reg), op.bits);
+        result = FieldValue(chip.Read(op.reg), op.bits);
         break;
     case Access::SetBits:
     case Access::ClearBits:
     case Access::BitFromArgument: {
         const bool set = op.access == Access::SetBits || (op.access == Access::BitFromArgument && argument == 1);
-        const uint8_t old = static_cast<uint8_t>(ConfigSpace::Read(op.reg));
-        ConfigSpace::Write(op.reg, Modified(old, op.bits, set));
+        const uint8_t old = static_cast<uint8_t>(chip.Read(op.reg));
+        chip.Write(op.reg, Modified(old, op.bits, set));
         break;
     }
     case Access::ByteFromArgument:
-        ConfigSpace::Write(op.reg, static_cast<uint8_t>(argument));
+        chip.Write(op.reg, static_cast<uint8_t>(argument));
         break;
     }
-    ConfigSpace::Exit();
+    chip.Exit();
     return result;
 }
 

@@ -212,7 +212,7 @@ TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
          "--check-timeout \"90\" is not below the timeout"},
         // A healthy round at its slowest would refresh after the timeout.
         {L"keepalive --timeout 10 --interval 7 --check-command \"x.exe\" --check-timeout 5",
-         "a healthy round could refresh the watchdog 13 s after the last refresh"},
+         "a healthy round could refresh the watchdog 17 s after the last refresh"},
         {L"keepalive --timeout 90 --min-free-memory 2GB", "--min-free-memory \"2GB\" is not a number"},
         {L"keepalive --timeout 90 --startup-grace soon", "--startup-grace \"soon\" is not a duration"},
         {L"keepalive --timeout 90 --shutdown-timeout 300m", "--shutdown-timeout \"300m\" is longer"},

@@ -97,8 +97,8 @@ struct CheckScenario {
 
 // For each check: fed while healthy; not fed while failing; a failure
 // shorter than T goes unnoticed and feeding resumes when the check passes
-// again; a failure that outlasts T resets the board. T is 3 s on the board,
-// 4 s with a check command of 1 s.
+// again; a failure that outlasts T resets the board. T is 7 s on the board,
+// 8 s with a check command of 1 s: room for the round's bus waits.
 TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets) {
     std::unique_ptr<ChildProcess> application;
     const std::wstring heartbeat = folder->File(L"alive");
@@ -115,19 +115,19 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
     const std::wstring childFile = folder->File(L"control.txt.child");
 
     const CheckScenario scenarios[] = {
-        {"process", 3, L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
+        {"process", 7, L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
          [&] { application.reset(new ChildProcess(CommandLine(folder->File(kHelper), L"sleep"), folder->Path())); },
          [&] { application->Kill(); }, [&] { application->Kill(); }, "process CLI_CHECK_HELPER.EXE not running",
          "process CLI_CHECK_HELPER.EXE not running"},
         // Stale once it stops changing for the age, on the tool's own clock.
-        {"heartbeat", 3, L"--heartbeat-file \"" + heartbeat + L"\" --heartbeat-age 1", [&] { beat(true); },
+        {"heartbeat", 7, L"--heartbeat-file \"" + heartbeat + L"\" --heartbeat-age 1", [&] { beat(true); },
          [&] { beat(false); }, [&] {
              beat(false);
              Sleep(400);  // a beat under way when it stopped would write the file again
              DeleteFileW(heartbeat.c_str());
          },
          "heartbeat " + Narrow(heartbeat) + " is ", "heartbeat " + Narrow(heartbeat) + " is missing"},
-        {"command", 4, L"--check-command \"cli_check_helper.exe check control.txt\" --check-timeout 1",
+        {"command", 8, L"--check-command \"cli_check_helper.exe check control.txt\" --check-timeout 1",
          [&] { WriteFile(L"control.txt", "0"); }, [&] { WriteFile(L"control.txt", "1"); },
          [&] { WriteFile(L"control.txt", "hang"); },
          "command \"cli_check_helper.exe check control.txt\" exited with 1",
@@ -202,13 +202,13 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
 TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt) {
     // Below what is free: fed every round, and status says so.
     {
-        std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 3 --interval 1 --min-free-memory 1");
+        std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 7 --interval 1 --min-free-memory 1");
         const uint32_t pid = keepAlive->Id();
         WaitForFeed(pid);
         WaitForFeed(pid);
         const Finished status = Cli(L"status");
         EXPECT_NE(std::string::npos, status.out.find("Keep-alive : console, process " + std::to_string(pid) +
-                                                      ", timeout 3 s, interval 1 s, checks passing\n"))
+                                                      ", timeout 7 s, interval 1 s, checks passing\n"))
             << status.out;
         EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
         ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
@@ -222,7 +222,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
     board->Reset();
     board->SetManualClock(true);
     std::unique_ptr<ChildProcess> keepAlive =
-        StartCli(L"keepalive --timeout 3 --interval 1 --min-free-memory 100000000 --log \"" + log + L"\"");
+        StartCli(L"keepalive --timeout 7 --interval 1 --min-free-memory 100000000 --log \"" + log + L"\"");
     const uint32_t pid = keepAlive->Id();
     const auto logText = [&] {
         std::ifstream in(Narrow(log), std::ios::binary);
@@ -238,13 +238,13 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
 
     const Finished status = Cli(L"status");
     EXPECT_NE(std::string::npos, status.out.find("Keep-alive : console, process " + std::to_string(pid) +
-                                                  ", timeout 3 s, interval 1 s, failing: free memory "))
+                                                  ", timeout 7 s, interval 1 s, failing: free memory "))
         << status.out;
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
-                                                               ",\"service\":false,\"timeout\":3,\"interval\":1,"
+                                                               ",\"service\":false,\"timeout\":7,\"interval\":1,"
                                                                "\"healthy\":false,\"responding\":true,\"waiting\":null},"));
 
-    board->Advance(2999);
+    board->Advance(6999);
     EXPECT_EQ(0u, Resets());
     board->Advance(1);
     EXPECT_EQ(1u, Resets());
@@ -272,13 +272,13 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
 
 TEST_F(CliHealthChecks, StartupGraceFeedsWhateverTheChecksSayThenNotAnyMore) {
     std::unique_ptr<ChildProcess> keepAlive =
-        StartKeepAlive(L"--timeout 3 --interval 1 --require-process nothere.exe --startup-grace 4");
+        StartKeepAlive(L"--timeout 7 --interval 1 --require-process nothere.exe --startup-grace 4");
     const uint32_t pid = keepAlive->Id();
     WaitForErrCount(*keepAlive, "still feeding during the start-up grace", 1);
     WaitForErrCount(*keepAlive, "feeding stopped, the board resets in", 1);
     EXPECT_GE(Feeds(pid), 2u) << "the arming write and at least one round in the grace";
     ExpectNoFeeding(pid);
-    board->Advance(2999);
+    board->Advance(6999);
     EXPECT_EQ(0u, Resets());
     board->Advance(1);
     EXPECT_EQ(1u, Resets());

@@ -48,7 +48,7 @@ struct FedCase {
 // the counter at every refresh keeps the board from resetting.
 TEST_F(CliKeepAlive, RefreshesKeepTheBoardAliveAndAKillResetsItOnce) {
     const FedCase cases[] = {
-        {L"3", 0, 3, 3000},
+        {L"7", 0, 7, 7000},
         {L"256", kMinuteBit, 5, 300000},  // rounded up to 5 minutes
     };
     for (const FedCase &c : cases) {
@@ -90,7 +90,7 @@ TEST_F(CliKeepAlive, RefreshesKeepTheBoardAliveAndAKillResetsItOnce) {
 }
 
 TEST_F(CliKeepAlive, StopWithDisableOnExitLeavesTheBoardAlone) {
-    std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 3 --interval 1 --disable-on-exit");
+    std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 7 --interval 1 --disable-on-exit");
     ASSERT_GE(WaitForCounterWrite(keepAlive->Id(), 1), 2u);
 
     const Finished stop = Cli(L"keepalive stop");
@@ -109,15 +109,15 @@ TEST_F(CliKeepAlive, StopWithDisableOnExitLeavesTheBoardAlone) {
 }
 
 TEST_F(CliKeepAlive, StopWithoutDisableLeavesTheWatchdogCounting) {
-    std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 3 --interval 1");
+    std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 7 --interval 1");
     const Finished stop = Cli(L"keepalive stop");
     EXPECT_EQ(0u, stop.exitCode) << stop.err;
     ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
     EXPECT_EQ(0u, keepAlive->ExitCode());
     EXPECT_NE(std::string::npos, keepAlive->Out().find("keep-alive stopped: the watchdog goes on counting"));
-    EXPECT_EQ(3, Watchdog(kCounterRegister));
+    EXPECT_EQ(7, Watchdog(kCounterRegister));
 
-    board->Advance(2999);
+    board->Advance(6999);
     EXPECT_EQ(0u, board->GetCounters().resets);
     board->Advance(1);
     EXPECT_EQ(1u, board->GetCounters().resets);
@@ -126,7 +126,7 @@ TEST_F(CliKeepAlive, StopWithoutDisableLeavesTheWatchdogCounting) {
 TEST_F(CliKeepAlive, SecondKeepAliveIsRefusedWithoutTouchingThePorts) {
     std::unique_ptr<ChildProcess> first = StartKeepAlive(L"--timeout 5m --interval 2");
 
-    std::unique_ptr<ChildProcess> second = StartCli(L"keepalive --timeout 3 --disable-on-exit");
+    std::unique_ptr<ChildProcess> second = StartCli(L"keepalive --timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(second->WaitForExit(kWaitMs));
     EXPECT_EQ(5u, second->ExitCode());
     EXPECT_EQ("", second->Out());
@@ -139,19 +139,19 @@ TEST_F(CliKeepAlive, SecondKeepAliveIsRefusedWithoutTouchingThePorts) {
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     ASSERT_TRUE(first->WaitForExit(kWaitMs));
     // The machine is free again.
-    std::unique_ptr<ChildProcess> third = StartKeepAlive(L"--timeout 3");
+    std::unique_ptr<ChildProcess> third = StartKeepAlive(L"--timeout 7 --interval 1");
     EXPECT_TRUE(third->Running());
 }
 
 TEST_F(CliKeepAlive, KilledKeepAliveDoesNotBlockTheNextOne) {
-    std::unique_ptr<ChildProcess> first = StartKeepAlive(L"--timeout 3");
+    std::unique_ptr<ChildProcess> first = StartKeepAlive(L"--timeout 7 --interval 1");
     first->Kill();
     EXPECT_EQ(1u, Cli(L"keepalive stop").exitCode) << "nothing left to stop";
 
-    std::unique_ptr<ChildProcess> second = StartKeepAlive(L"--timeout 4 --interval 1");
+    std::unique_ptr<ChildProcess> second = StartKeepAlive(L"--timeout 8 --interval 1");
     const std::vector<uint8_t> writes = CounterWrites(second->Id());
     ASSERT_FALSE(writes.empty());
-    EXPECT_EQ(4, writes.front());
+    EXPECT_EQ(8, writes.front());
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
 }
 

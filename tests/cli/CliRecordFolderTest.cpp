@@ -93,7 +93,7 @@ TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotSh
     SetWatchdog(kStatusRegister, Watchdog(kStatusRegister) | kTimeoutBit);
     const std::wstring log = folder->File(L"keepalive.log");
     std::unique_ptr<ChildProcess> keepAlive =
-        StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit --log \"" + log + L"\"");
+        StartCli(L"keepalive --timeout 7 --interval 1 --disable-on-exit --log \"" + log + L"\"");
     ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("keep-alive started") != std::string::npos; }, kWaitMs))
         << ReadFileText(log) << keepAlive->Err();
     const uint32_t pid = keepAlive->Id();

@@ -52,14 +52,14 @@ protected:
 TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     const std::wstring heartbeat = folder->File(L"alive");  // never written: the check fails
     const std::wstring log = folder->File(L"keepalive.log");
-    const std::wstring options = L"--timeout 5 --interval 1 --heartbeat-file \"" + heartbeat + L"\" --log \"" + log + L"\"";
+    const std::wstring options = L"--timeout 7 --interval 1 --heartbeat-file \"" + heartbeat + L"\" --log \"" + log + L"\"";
     {
         std::unique_ptr<ChildProcess> first = StartCli(L"keepalive " + options);
         ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("check failing: heartbeat") != std::string::npos; },
                               kWaitMs))
             << ReadFileText(log);
         EXPECT_EQ(std::string::npos, ReadFileText(log).find(kSaid)) << "a fresh board: nothing to say";
-        board->Advance(5000);  // nobody feeds: the count runs out
+        board->Advance(7000);  // nobody feeds: the count runs out
         ASSERT_EQ(kTimeoutBit, Watchdog(kStatusRegister) & kTimeoutBit);
         first->Kill();  // the reset ends every process
     }
@@ -103,7 +103,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     EXPECT_EQ(0u, metrics.exitCode) << metrics.err;
     for (const char *line : {"\ntarrow_wdt_watchdog_resets_total 1\n", "\ntarrow_wdt_timed_out 0\n",
                              "\ntarrow_wdt_keepalive_running 1\n", "\ntarrow_wdt_up 1\n",
-                             "\ntarrow_wdt_timeout_seconds 5\n", "\n# TYPE tarrow_wdt_watchdog_resets_total counter\n",
+                             "\ntarrow_wdt_timeout_seconds 7\n", "\n# TYPE tarrow_wdt_watchdog_resets_total counter\n",
                              "\ntarrow_wdt_last_watchdog_reset_timestamp_seconds "})
         EXPECT_NE(std::string::npos, ("\n" + metrics.out).find(line)) << line << "\n" << metrics.out;
     {

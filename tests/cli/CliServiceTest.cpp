@@ -230,9 +230,9 @@ protected:
 };
 
 TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {
-    const DWORD pid = Install(L"--timeout 3 --log \"" + LogPath() + L"\"");
+    const DWORD pid = Install(L"--timeout 7 --interval 1 --log \"" + LogPath() + L"\"");
 
-    EXPECT_EQ(L"\"" + Program() + L"\" service run --timeout 3 --log \"" + LogPath() + L"\"",
+    EXPECT_EQ(L"\"" + Program() + L"\" service run --timeout 7 --interval 1 --log \"" + LogPath() + L"\"",
               ReadString(kServiceKey, L"ImagePath"));
     EXPECT_EQ(static_cast<DWORD>(SERVICE_AUTO_START), ReadNumber(kServiceKey, L"Start"));
     EXPECT_EQ(L"LocalSystem", ReadString(kServiceKey, L"ObjectName"));
@@ -246,7 +246,7 @@ TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {
 
     // Armed (unit, counter, Active), then refreshed every second.
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 2), 3u);
-    for (uint8_t value : CounterWrites(pid)) EXPECT_EQ(3, value);
+    for (uint8_t value : CounterWrites(pid)) EXPECT_EQ(7, value);
     EXPECT_EQ(kActiveBit, Watchdog(kActiveRegister) & kActiveBit);
     EXPECT_EQ(0, Watchdog(kModeRegister) & kMinuteBit) << "seconds";
     EXPECT_TRUE(WaitForLog("keep-alive service started (process " + std::to_string(pid) + ")")) << Log();
@@ -263,8 +263,8 @@ struct StopCase {
 // decides whether counter 0 is written.
 TEST_F(CliService, StopIsACleanStopReportedAsStopped) {
     const StopCase cases[] = {
-        {L"--timeout 3 --disable-on-exit", L"sc stop Tarrow_WDT_KeepAlive", 0},
-        {L"--timeout 3", L"keepalive stop", 3},
+        {L"--timeout 7 --interval 1 --disable-on-exit", L"sc stop Tarrow_WDT_KeepAlive", 0},
+        {L"--timeout 7 --interval 1", L"keepalive stop", 7},
     };
     for (const StopCase &c : cases) {
         SCOPED_TRACE(Narrow(c.options) + " / " + Narrow(c.stopCommand));
@@ -292,28 +292,28 @@ TEST_F(CliService, StopIsACleanStopReportedAsStopped) {
 // them; a required process that is not running stops the feeding, and the
 // board resets once the failure outlasts the time-out.
 TEST_F(CliService, InstallAgainReplacesTheOptionsAndAFailingCheckStopsTheFeeding) {
-    const DWORD first = Install(L"--timeout 3 --require-process cli_service_tests.exe");
+    const DWORD first = Install(L"--timeout 7 --interval 1 --require-process cli_service_tests.exe");
     ASSERT_GE(WaitForMore([&] { return CounterWrites(first).size(); }, 2), 3u) << "the test's own process runs";
 
-    const std::wstring options = L"--timeout 3 --require-process no_such_program.exe --log \"" + LogPath() + L"\"";
+    const std::wstring options = L"--timeout 7 --interval 1 --require-process no_such_program.exe --log \"" + LogPath() + L"\"";
     const DWORD second = Install(options, "has the new options and was restarted");
     EXPECT_NE(first, second);
     EXPECT_EQ(L"\"" + Program() + L"\" service run " + options, ReadString(kServiceKey, L"ImagePath"));
-    EXPECT_EQ(3, CounterWrites(first).back()) << "the first run's clean stop left the watchdog counting";
+    EXPECT_EQ(7, CounterWrites(first).back()) << "the first run's clean stop left the watchdog counting";
 
     ASSERT_TRUE(WaitForLog("process no_such_program.exe not running")) << Log();
     // Rounds go on (each reads the plan back from the chip) without a refresh.
     const size_t seen = SequencesBy(second);
     ASSERT_GE(WaitForMore([&] { return SequencesBy(second); }, seen + 3), seen + 4);
-    EXPECT_EQ(std::vector<uint8_t>{3}, CounterWrites(second)) << "only the arming write";
-    board->Advance(2999);
+    EXPECT_EQ(std::vector<uint8_t>{7}, CounterWrites(second)) << "only the arming write";
+    board->Advance(6999);
     EXPECT_EQ(0u, board->GetCounters().resets);
     board->Advance(1);
     EXPECT_EQ(1u, board->GetCounters().resets);
 }
 
 TEST_F(CliService, UninstallStopsCleanlyAndRemovesServiceAndEventSource) {
-    const DWORD pid = Install(L"--timeout 3 --disable-on-exit");
+    const DWORD pid = Install(L"--timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(KeyExists(kSourceKey));
 
     const Finished uninstall = Cli(L"service uninstall");
@@ -332,7 +332,7 @@ TEST_F(CliService, UninstallStopsCleanlyAndRemovesServiceAndEventSource) {
 // What an installer runs before it removes the service: the stop of
 // uninstall, the service kept; a service that is not there is nothing to stop.
 TEST_F(CliService, StopStopsCleanlyAndKeepsTheService) {
-    const DWORD pid = Install(L"--timeout 3 --disable-on-exit");
+    const DWORD pid = Install(L"--timeout 7 --interval 1 --disable-on-exit");
     const Finished stop = Cli(L"service stop");
     EXPECT_EQ(0u, stop.exitCode) << stop.err;
     EXPECT_EQ("service Tarrow_WDT_KeepAlive stopped, its last write made\n", stop.out);
@@ -348,8 +348,8 @@ TEST_F(CliService, StopStopsCleanlyAndKeepsTheService) {
 }
 
 TEST_F(CliService, ConsoleKeepAliveIsRefusedWhileTheServiceRuns) {
-    const DWORD pid = Install(L"--timeout 3");
-    std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 5 --disable-on-exit");
+    const DWORD pid = Install(L"--timeout 7 --interval 1");
+    std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(console->WaitForExit(kWaitMs));
     EXPECT_EQ(5u, console->ExitCode());
     const std::string err = console->Err();
@@ -361,10 +361,10 @@ TEST_F(CliService, ConsoleKeepAliveIsRefusedWhileTheServiceRuns) {
 }
 
 TEST_F(CliService, InstallIsRefusedWhileAConsoleKeepAliveRuns) {
-    std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 3");
+    std::unique_ptr<ChildProcess> console = StartCli(L"keepalive --timeout 7 --interval 1");
     ASSERT_TRUE(console->WaitForOutput("keep-alive started", kWaitMs)) << console->Out() << console->Err();
 
-    const Finished install = Cli(L"service install --timeout 3");
+    const Finished install = Cli(L"service install --timeout 7 --interval 1");
     EXPECT_EQ(5u, install.exitCode);
     EXPECT_NE(std::string::npos, install.err.find("process " + std::to_string(console->Id()))) << install.err;
     EXPECT_FALSE(QueryService().exists);
@@ -382,11 +382,11 @@ TEST_F(CliService, BadInputInstallsNothingAndTouchesNoPort) {
         L"service install --timeout 0",
         L"service install --timeout 256m",
         L"service install --timeout 3 --interval 3",
-        L"service install --timeout 3 --bogus",
-        L"service install --timeout 3 --heartbeat-file alive.txt",
-        L"service install --timeout 3 --log keepalive.log",
-        L"service install --timeout 3 --require-process",
-        L"service install --timeout 3 --min-free-memory lots",
+        L"service install --timeout 7 --interval 1 --bogus",
+        L"service install --timeout 7 --interval 1 --heartbeat-file alive.txt",
+        L"service install --timeout 7 --interval 1 --log keepalive.log",
+        L"service install --timeout 7 --interval 1 --require-process",
+        L"service install --timeout 7 --interval 1 --min-free-memory lots",
         L"service uninstall now",
         L"service run --timeout x",
     };
@@ -407,7 +407,7 @@ TEST_F(CliService, WithoutAdministratorRightsInstallAndUninstallSaySoAndChangeNo
         const wchar_t *arguments;
         const char *command;
     } cases[] = {
-        {L"service install --timeout 3", "service install"},
+        {L"service install --timeout 7 --interval 1", "service install"},
         {L"service uninstall", "service uninstall"},
         {L"service stop", "service stop"},
     };
@@ -425,7 +425,7 @@ TEST_F(CliService, WithoutAdministratorRightsInstallAndUninstallSaySoAndChangeNo
 }
 
 TEST_F(CliService, RunFromAConsoleSaysItIsForTheServiceManager) {
-    const Finished run = Cli(L"service run --timeout 3");
+    const Finished run = Cli(L"service run --timeout 7 --interval 1");
     EXPECT_EQ(1u, run.exitCode);
     EXPECT_EQ("", run.out);
     EXPECT_NE(std::string::npos, run.err.find("entry point the service manager starts")) << run.err;
@@ -447,7 +447,7 @@ TEST_F(CliService, WaitsForABusyBusAndMakesAMissingLogFolder) {
     ASSERT_TRUE(bus);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(bus, kWaitMs));
 
-    const Finished install = Cli(L"service install --timeout 3 --log \"" + log + L"\"");
+    const Finished install = Cli(L"service install --timeout 7 --interval 1 --log \"" + log + L"\"");
     EXPECT_EQ(0u, install.exitCode) << install.err;
     EXPECT_NE(std::string::npos, install.out.find("runs but waits for the board: the ISA bus stayed busy")) << install.out;
     const ServiceState state = WaitForService(SERVICE_RUNNING);
@@ -456,7 +456,7 @@ TEST_F(CliService, WaitsForABusyBusAndMakesAMissingLogFolder) {
     const Finished status = Cli(L"status");
     EXPECT_EQ(3u, status.exitCode) << "the board is out of reach for status too";
     EXPECT_NE(std::string::npos, status.out.find("Keep-alive : service, process " + std::to_string(pid) +
-                                                  ", timeout 3 s, interval 1 s, waiting for the board: the ISA bus"))
+                                                  ", timeout 7 s, interval 1 s, waiting for the board: the ISA bus"))
         << status.out << status.err;
     EXPECT_TRUE(CounterWrites(pid).empty());
 
@@ -554,7 +554,7 @@ protected:
 // `keepalive stop` changes nothing and says why.
 TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeepAlive) {
     std::unique_ptr<Unelevated> squatter = Squat(1);
-    std::unique_ptr<ChildProcess> keepAlive = StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit");
+    std::unique_ptr<ChildProcess> keepAlive = StartCli(L"keepalive --timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
     const uint32_t pid = keepAlive->Id();
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("Keep-alive : console, process " + std::to_string(pid)))
@@ -582,12 +582,12 @@ TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeep
 // service manager can stop it: keepalive stop cannot find it.
 TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
     std::unique_ptr<Unelevated> squatter = Squat(8);
-    const Finished console = Cli(L"keepalive --timeout 5 --interval 1");
+    const Finished console = Cli(L"keepalive --timeout 7 --interval 1");
     EXPECT_EQ(1u, console.exitCode) << "exit 5 is for a real keep-alive";
     EXPECT_NE(std::string::npos, console.err.find("a program without administrator rights holds the keep-alive's names"))
         << console.err;
 
-    const DWORD pid = Install(L"--timeout 3 --log \"" + LogPath() + L"\"",
+    const DWORD pid = Install(L"--timeout 7 --interval 1 --log \"" + LogPath() + L"\"",
                               "installed and started; stop it with the service manager (another program holds the "
                               "keep-alive's names)");
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 2), 3u) << "the service feeds";

@@ -51,7 +51,7 @@ TEST_F(CliUnicode, AHeartbeatFileAndALogNamedInChineseWork) {
             Sleep(300);
         }
     });
-    std::unique_ptr<ChildProcess> keepAlive = StartCli(L"keepalive --timeout 6 --interval 1 --heartbeat-file \"" +
+    std::unique_ptr<ChildProcess> keepAlive = StartCli(L"keepalive --timeout 7 --interval 1 --heartbeat-file \"" +
                                                        heartbeat + L"\" --heartbeat-age 3 --log \"" + log + L"\"");
     // Five rounds, each fed: the file was found and seen changing.
     const ULONGLONG deadline = GetTickCount64() + 30000;

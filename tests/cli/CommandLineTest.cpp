@@ -98,7 +98,7 @@ TEST(CommandLine, KeepAliveOptions) {
         {"keepalive --timeout 90", cli::kUnitSecond, 90, 30, false},
         {"keepalive --timeout=90s --interval=10", cli::kUnitSecond, 90, 10, false},
         {"keepalive --disable-on-exit --interval 2 --timeout 5m", cli::kUnitMinute, 5, 2, true},
-        {"keepalive --timeout 3", cli::kUnitSecond, 3, 1, false},
+        {"keepalive --timeout 9", cli::kUnitSecond, 9, 3, false},
         {"keepalive --timeout 300 --interval 1m", cli::kUnitMinute, 5, 60, false},
     };
     for (const KeepAliveCase &c : cases) {
@@ -156,7 +156,7 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"keepalive --timeout -5", "\"-5\" is not a duration", "\"90s\""},
         {"keepalive --timeout= ", "\"\" is not a duration", "\"90s\""},
         {"keepalive --timeout 1", "leaves no time", "at least 2 s"},
-        {"keepalive --timeout 2", "could refresh the watchdog 2 s after the last refresh", "lengthen --timeout"},
+        {"keepalive --timeout 2", "could refresh the watchdog 6 s after the last refresh", "lengthen --timeout"},
         {"keepalive --timeout 10 --interval 10", "\"10\" is not below the timeout", "1 to 9 seconds"},
         {"keepalive --timeout 10 --interval 11", "\"11\" is not below the timeout", "1 to 9 seconds"},
         {"keepalive --timeout 10 --interval 0", "\"0\" is zero", "1 to 9 seconds"},

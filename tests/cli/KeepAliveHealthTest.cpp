@@ -52,7 +52,7 @@ struct DurationCase {
 
 TEST(KeepAliveOptions, DurationsFollowTheTimeoutsRules) {
     const DurationCase cases[] = {
-        {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 58s", 60, 58, 0,
+        {"--timeout 90 --heartbeat-file f --heartbeat-age 1m --check-command c --check-timeout 54s", 60, 54, 0,
          cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --startup-grace 5m --shutdown-timeout 0", 90, 30, 300, cli::kUnitSecond, 0, 0, ""},
         {"--timeout 90 --shutdown-timeout=10m --log C:\\logs\\ka.log --metrics-file=C:\\prom\\wdt.prom", 90, 30, 0,
@@ -133,26 +133,30 @@ struct FitCase {
     const char *refusal;
 };
 
-// The interval, every check command at its time-out and a second for the
-// round's own calls must stay below the timeout; a check time-out left out
-// is chosen to fit.
+// The interval, every check command at its time-out and a second of bus
+// wait for each of the round's five library calls before its feed must stay
+// below the timeout; a check time-out left out is chosen to fit. Each pair
+// of rows is the boundary: one second more is refused.
 TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
     const FitCase cases[] = {
-        {"--timeout 10 --interval 3 --check-command a --check-command b", 2, ""},
-        {"--timeout 10 --interval 7 --check-command a", 1, ""},
-        {"--timeout 5m --interval 4m --check-command a --check-timeout 58", 58, ""},
+        {"--timeout 7 --interval 1", 1, ""},
+        {"--timeout 6 --interval 1", 0,
+         "a healthy round could refresh the watchdog 6 s after the last refresh (the interval of 1 s + 5 s for the "
+         "round's 5 library calls before its feed, each of which may wait up to 1 s for the ISA bus), not within its "
+         "timeout of 6 s; shorten --interval, or lengthen --timeout"},
+        // Accepted before: five waits just under a second each starved it.
+        {"--timeout 3 --interval 1", 0, "6 s after the last refresh"},
+        {"--timeout 14 --interval 3 --check-command a --check-command b", 2, ""},
+        {"--timeout 14 --interval 3 --check-command a --check-command b --check-timeout 3", 0,
+         "14 s after the last refresh (the interval of 3 s + 2 check commands of up to 3 s + 5 s"},
+        {"--timeout 14 --interval 7 --check-command a", 1, ""},
+        {"--timeout 14 --interval 8 --check-command a", 0, "14 s after the last refresh"},  // not even 1 s fits
+        {"--timeout 5m --interval 4m --check-command a --check-timeout 54", 54, ""},
+        {"--timeout 5m --interval 4m --check-command a --check-timeout 55", 0, "not within its timeout of 300 s"},
         {"--timeout 90 --check-command a", 30, ""},  // the interval, when it fits
-        {"--timeout 3", 1, ""},
         {"--timeout 10 --interval 7 --check-command a --check-timeout 5", 0,
-         "a healthy round could refresh the watchdog 13 s after the last refresh (the interval of 7 s + 1 check "
-         "command of up to 5 s + 1 s for the round's own calls), not within its timeout of 10 s; shorten --interval "
-         "or --check-timeout, or lengthen --timeout"},
-        {"--timeout 10 --interval 3 --check-command a --check-command b --check-timeout 5", 0,
-         "14 s after the last refresh (the interval of 3 s + 2 check commands of up to 5 s"},
-        {"--timeout 10 --interval 8 --check-command a", 0, "10 s after the last refresh"},  // not even 1 s fits
-        {"--timeout 5m --interval 4m --check-command a --check-timeout 59", 0, "not within its timeout of 300 s"},
-        {"--timeout 2", 0, "the interval of 1 s + 1 s for the round's own calls), not within its timeout of 2 s; "
-                           "shorten --interval, or lengthen --timeout"},
+         "a healthy round could refresh the watchdog 17 s after the last refresh (the interval of 7 s + 1 check "
+         "command of up to 5 s + 5 s for the round's 5 library calls before its feed"},
     };
     for (const FitCase &c : cases) {
         SCOPED_TRACE(c.line);
@@ -318,6 +322,39 @@ TEST(KeepAliveTexts, EventLines) {
     cli::KeepAliveOwner service = {42, 300, 100, true, true, {}};
     EXPECT_EQ(0u, cli::AnotherKeepAliveText(service).find("the keep-alive service is running (process 42"));
     EXPECT_EQ("keep-alive service (process 42) stopped\n", cli::KeepAliveEndedLine(service));
+}
+
+struct OutsideLockCase {
+    const char *options;
+    cli::BusHeldFacts facts;
+    bool write;
+};
+
+// The write without the lock comes only for a healthy round, after the bus
+// was held at every refresh since the last write, and only once the next
+// refresh could come too late: the retry, the metrics file's reads, the
+// checks at their slowest and five calls at their full second, with half a
+// second to spare.
+TEST(HealthDecision, WritesWithoutTheLockOnlyInTheLastRoundBeforeTheBoardRunsOut) {
+    const OutsideLockCase cases[] = {
+        {"--timeout 20 --interval 5", {true, true, 13499, false}, false},
+        {"--timeout 20 --interval 5", {true, true, 13500, false}, true},
+        {"--timeout 20 --interval 5", {true, true, 9499, true}, false},
+        {"--timeout 20 --interval 5", {true, true, 9500, true}, true},
+        {"--timeout 20 --interval 5 --check-command a --check-timeout 2", {true, true, 11499, false}, false},
+        {"--timeout 20 --interval 5 --check-command a --check-timeout 2", {true, true, 11500, false}, true},
+        {"--timeout 20 --interval 5", {false, true, 19000, false}, false},  // a check fails: the board decides
+        {"--timeout 20 --interval 5", {true, false, 19000, false}, false},  // not held all along
+        {"--timeout 7 --interval 1", {true, true, 499, false}, false},
+        {"--timeout 7 --interval 1", {true, true, 500, false}, true},  // the next refresh could be 6.5 s off
+    };
+    for (const OutsideLockCase &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " after " + std::to_string(c.facts.sinceWriteMs) + " ms");
+        cli::KeepAlivePlan plan;
+        std::string error;
+        ASSERT_TRUE(Parse(Words(c.options), plan, error)) << error;
+        EXPECT_EQ(c.write, cli::WriteOutsideLock(plan, c.facts));
+    }
 }
 
 }  // namespace

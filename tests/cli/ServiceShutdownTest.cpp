@@ -51,12 +51,12 @@ struct ControlCase {
 TEST(ServiceShutdown, PreShutdownLeavesTheShutdownTimeoutAndStopWhatDisableOnExitSays) {
     const ControlCase cases[] = {
         // Counter 0 by default, --disable-on-exit or not: the watchdog is off for the restart.
-        {"--timeout 3", SERVICE_CONTROL_PRESHUTDOWN, 0, false},
-        {"--timeout 3 --shutdown-timeout 120", SERVICE_CONTROL_PRESHUTDOWN, 120, false},
-        {"--timeout 3 --disable-on-exit --shutdown-timeout 10m", SERVICE_CONTROL_PRESHUTDOWN, 10, true},
+        {"--timeout 7 --interval 1", SERVICE_CONTROL_PRESHUTDOWN, 0, false},
+        {"--timeout 7 --interval 1 --shutdown-timeout 120", SERVICE_CONTROL_PRESHUTDOWN, 120, false},
+        {"--timeout 7 --interval 1 --disable-on-exit --shutdown-timeout 10m", SERVICE_CONTROL_PRESHUTDOWN, 10, true},
         // A stop is no shutdown: the watchdog goes on counting, or counter 0 when asked.
-        {"--timeout 3 --shutdown-timeout 10m", SERVICE_CONTROL_STOP, 3, false},
-        {"--timeout 3 --disable-on-exit --shutdown-timeout 10m", SERVICE_CONTROL_STOP, 0, false},
+        {"--timeout 7 --interval 1 --shutdown-timeout 10m", SERVICE_CONTROL_STOP, 7, false},
+        {"--timeout 7 --interval 1 --disable-on-exit --shutdown-timeout 10m", SERVICE_CONTROL_STOP, 0, false},
     };
     for (const ControlCase &c : cases) {
         SCOPED_TRACE(std::string(c.options) + (c.control == SERVICE_CONTROL_STOP ? " / stop" : " / pre-shutdown"));
@@ -74,7 +74,7 @@ TEST(ServiceShutdown, PreShutdownLeavesTheShutdownTimeoutAndStopWhatDisableOnExi
         int exitCode = -1;
         std::thread run([&] { exitCode = cli::RunKeepAlive(plan, host); });
         EXPECT_TRUE(started.Wait());
-        EXPECT_EQ(3, board->Register(kWatchdogDevice, kCounterRegister)) << "armed";
+        EXPECT_EQ(7, board->Register(kWatchdogDevice, kCounterRegister)) << "armed";
 
         EXPECT_EQ(static_cast<unsigned long>(NO_ERROR), cli::ServiceControlHandler(c.control, 0, nullptr, nullptr));
         run.join();

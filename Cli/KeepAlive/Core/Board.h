@@ -32,6 +32,15 @@ public:
     // `timedOut` is valid on success only.
     virtual int ReadTimedOut(bool &timedOut) = 0;
     virtual int ClearTimedOut() = 0;
+
+    // The longest that a call since the last ask waited for the ISA bus
+    // before it ran, in ms on a monotonic clock; 0 when none ran. A call that
+    // gave up is not among them: its result says the bus stayed busy.
+    virtual unsigned long long TakeLongestBusWaitMs() = 0;
+    // The counter written straight through the port provider, without the
+    // ISA-bus lock that another program has held past every wait: for a
+    // healthy machine that the board would otherwise reset.
+    virtual int FeedOutsideLock(unsigned counter) = 0;
 };
 
 }  // namespace cli

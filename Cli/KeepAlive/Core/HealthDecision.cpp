@@ -54,4 +54,24 @@ unsigned long long NextRoundDelayMs(const KeepAlivePlan &plan, bool refreshFaile
     return refreshFailed ? kRefreshRetryMs : plan.intervalSeconds * 1000ull;
 }
 
+// The reads a round makes for --metrics-file after its feed: Active and the
+// unit when the round could not read them, the counter and the status.
+const unsigned kMetricsCalls = 4;
+// The library calls a round makes up to its feed (see the plan's fit rule).
+const unsigned kCallsUpToFeed = 5;
+// Time for the write itself and the clock's coarseness.
+const unsigned long long kOutsideWriteMarginMs = 500;
+
+unsigned long long NextRefreshWithinMs(const KeepAlivePlan &plan, bool metrics) {
+    const unsigned long long checksMs =
+        plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds) * 1000ull;
+    return kRefreshRetryMs + (metrics ? kMetricsCalls * kBusWaitMs : 0) + checksMs + kCallsUpToFeed * kBusWaitMs;
+}
+
+bool WriteOutsideLock(const KeepAlivePlan &plan, const BusHeldFacts &facts) {
+    if (!facts.feeding || !facts.heldAllAlong) return false;
+    const unsigned long long timeoutMs = plan.effectiveSeconds * 1000ull;
+    return facts.sinceWriteMs + NextRefreshWithinMs(plan, facts.metrics) + kOutsideWriteMarginMs >= timeoutMs;
+}
+
 }  // namespace cli

@@ -63,4 +63,30 @@ const unsigned long long kFinalWriteRetryMs = 10000;
 // From the start of one round to the next: the interval, or the retry after a failed refresh.
 unsigned long long NextRoundDelayMs(const KeepAlivePlan &plan, bool refreshFailed);
 
+// How long a library call may wait for the ISA bus before it gives up, and
+// the wait past which a call's wait is said.
+const unsigned long long kBusWaitMs = 1000;
+const unsigned long long kLongBusWaitMs = 500;
+
+// A round whose refresh found the ISA bus held, as the write without the
+// lock needs it.
+struct BusHeldFacts {
+    bool feeding;                     // the round would feed (ShouldFeed)
+    bool heldAllAlong;                // every round since the last write found the bus held at its refresh
+    unsigned long long sinceWriteMs;  // since the last counter write began
+    bool metrics;                     // the round reads the board again for --metrics-file
+};
+
+// The longest from a refresh that found the bus held to the next round's
+// refresh: the retry, the metrics file's reads, every check at its slowest
+// and every call before the feed at its full wait.
+unsigned long long NextRefreshWithinMs(const KeepAlivePlan &plan, bool metrics);
+
+// Whether the counter is written without the lock now: for a healthy round,
+// after the bus was held at every refresh since the last write, and only in
+// the last round before the board runs out, when the next one could come
+// too late. A program that holds the bus that long is hung or hostile, and
+// a reset of a healthy machine is the worse outcome.
+bool WriteOutsideLock(const KeepAlivePlan &plan, const BusHeldFacts &facts);
+
 }  // namespace cli

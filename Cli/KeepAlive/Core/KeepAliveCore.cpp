@@ -104,9 +104,11 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
 int KeepAliveCore::Arm() {
     const int noticed = NoticeReset();
     if (noticed != WDT_SUCCESS) return noticed;
+    const unsigned long long armStart = m_seams.clock.NowMs();
     const int result = m_seams.board.Arm(m_plan);
     if (result != WDT_SUCCESS) return result;
-    m_start = m_lastFeed = m_seams.clock.NowMs();
+    NoteWrite(armStart);
+    m_start = m_lastFeed;
     m_self.startTick = m_start;
     m_self.lastRoundTick = 0;
     m_self.staleAfterSeconds = StaleAfterSeconds(m_plan);
@@ -151,10 +153,12 @@ bool KeepAliveCore::Round() {
     const bool planRead = DefendPlan(found);
     m_refreshFailed = false;
     if (ShouldFeed(facts)) {
+        const unsigned long long feedStart = m_seams.clock.NowMs();
         const int result = m_seams.board.Feed(m_plan.counter);
         m_refreshFailed = result != WDT_SUCCESS;
         if (m_refreshFailed) ++m_refreshFailures;
-        else m_lastFeed = m_seams.clock.NowMs();
+        else NoteWrite(feedStart);
+        NoteBusAtRefresh(result, feedStart);
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         switch (NoteRefresh(m_memory, m_refreshFailed)) {
         // The record first: a reset right after the line must find it.
@@ -168,7 +172,11 @@ bool KeepAliveCore::Round() {
             break;
         case RefreshChange::None: break;
         }
+        if (result == kResultBusBusy) FeedPastHeldBus(facts);
+    } else {
+        m_busHeldAllAlong = false;  // no refresh tried: a reset after this is the checks' doing
     }
+    SayLongBusWait();
     SayHealth(checks, facts, now);
 
     m_self.healthy = checks.firstFailing < 0;
@@ -177,6 +185,44 @@ bool KeepAliveCore::Round() {
     m_seams.owner.Update(m_self);
     PublishMetrics(true, &checks, planRead ? &found : nullptr);
     return true;
+}
+
+void KeepAliveCore::NoteWrite(unsigned long long startMs) {
+    m_lastFeed = m_seams.clock.NowMs();
+    m_lastWriteStart = startMs;
+    m_busHeldAllAlong = true;
+}
+
+void KeepAliveCore::NoteBusAtRefresh(int result, unsigned long long startMs) {
+    if (result == WDT_SUCCESS) {
+        m_busHeldSince = 0;
+        m_busHeldSaid = false;
+    } else if (result == kResultBusBusy) {
+        if (!m_busHeldSince) m_busHeldSince = startMs;
+    } else {
+        m_busHeldAllAlong = false;  // the provider, not the bus: the write without the lock cannot help
+        m_busHeldSince = 0;
+    }
+}
+
+void KeepAliveCore::FeedPastHeldBus(const RoundFacts &facts) {
+    const unsigned long long now = m_seams.clock.NowMs();
+    const BusHeldFacts held = {ShouldFeed(facts), m_busHeldAllAlong && m_busHeldSince != 0, now - m_lastWriteStart,
+                               m_seams.metrics != nullptr};
+    if (!WriteOutsideLock(m_plan, held)) return;
+    const int result = m_seams.board.FeedOutsideLock(m_plan.counter);
+    if (result == WDT_SUCCESS) NoteWrite(now);
+    // Once while the bus stays held: with a short timeout every round can be the last.
+    if (m_busHeldSaid) return;
+    m_busHeldSaid = true;
+    m_seams.events.Report(KeepAliveEvent::BusHeldPastRefresh, BusHeldPastRefreshLine(now - m_busHeldSince, result));
+}
+
+void KeepAliveCore::SayLongBusWait() {
+    const unsigned long long waited = m_seams.board.TakeLongestBusWaitMs();
+    if (waited <= kLongBusWaitMs || m_longBusWaitSaid) return;
+    m_longBusWaitSaid = true;
+    m_seams.events.Report(KeepAliveEvent::BusWaited, BusWaitedLine(waited));
 }
 
 // Another program may have switched the watchdog off or changed its unit

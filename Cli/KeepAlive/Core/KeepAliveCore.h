@@ -58,6 +58,16 @@ private:
     // False when Active and the unit could not be read; `found` holds them otherwise.
     bool DefendPlan(PlanFinding &found);
     void SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
+    // A counter write that began at `startMs` worked: the board counts anew.
+    void NoteWrite(unsigned long long startMs);
+    // Whether the refresh (result, begun at `startMs`) found the ISA bus held.
+    void NoteBusAtRefresh(int result, unsigned long long startMs);
+    // After a refresh that found the bus held: in the last round before the
+    // board runs out, the counter written once without the lock; said once
+    // while the bus stays held.
+    void FeedPastHeldBus(const RoundFacts &facts);
+    // The longest wait of the calls since the last ask, said once past half a second.
+    void SayLongBusWait();
     int NoticeReset();
     // Writes the record when the health changed; a failure is said once.
     void Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs);
@@ -76,6 +86,11 @@ private:
     unsigned long long m_start;
     unsigned long long m_lastFeed;
     bool m_refreshFailed;
+    unsigned long long m_lastWriteStart = 0;  // when the last counter write began
+    unsigned long long m_busHeldSince = 0;    // a refresh found the bus held since; 0: it did not
+    bool m_busHeldAllAlong = true;            // every round since the last write found the bus held
+    bool m_busHeldSaid = false;               // the write without the lock, while the bus stays held
+    bool m_longBusWaitSaid = false;
     bool m_resetNoticed = false;     // the status bit was read and, if set, recorded
     bool m_resetClearPending = false;
     bool m_recordProblemSaid = false;

@@ -14,7 +14,9 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::NamesHeld:
     case KeepAliveEvent::WatchdogReset:
     case KeepAliveEvent::RecordsUnavailable:
-    case KeepAliveEvent::MetricsUnavailable: return true;
+    case KeepAliveEvent::MetricsUnavailable:
+    case KeepAliveEvent::BusWaited:
+    case KeepAliveEvent::BusHeldPastRefresh: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:

@@ -22,6 +22,8 @@ enum class KeepAliveEvent {
     WatchdogReset,     // the start found the time-out status: the watchdog caused the restart
     RecordsUnavailable,  // the health record or the reset history cannot be written
     MetricsUnavailable,  // the --metrics-file cannot be written
+    BusWaited,           // a library call waited long for the ISA bus before it ran
+    BusHeldPastRefresh,  // the bus held until the board would run out: the counter written without the lock
 };
 
 class KeepAliveEventSink {

@@ -5,6 +5,7 @@
 #include "KeepAlive/Checks/HealthCheckTexts.h"
 #include "KeepAlive/Core/HealthDecision.h"
 #include "Texts/DurationWords.h"
+#include "Tarrow_WDT.h"
 #include "Texts/ResultMessages.h"
 
 namespace cli {
@@ -100,6 +101,30 @@ std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit) {
 std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit, int result) {
     return FoundText(plan, active, unit) + ", and putting back Active 1 and count unit " + UnitWord(plan.unit) +
            " failed: " + FailureMessage(result);
+}
+
+namespace {
+
+// "0.9 s": tenths cut, not rounded, so that a wait under a second never reads as one.
+std::string TenthsText(unsigned long long ms) {
+    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
+}
+
+}  // namespace
+
+std::string BusWaitedLine(unsigned long long waitedMs) {
+    return "the ISA bus was held by another program for " + TenthsText(waitedMs) +
+           " before a watchdog call could run; each call waits up to " + SecondsText(kBusWaitMs / 1000) +
+           " for it, and the plan leaves room for such waits (said once)";
+}
+
+std::string BusHeldPastRefreshLine(unsigned long long heldMs, int result) {
+    const std::string held = "the ISA bus has been held by another program for " + TenthsText(heldMs) +
+                             ", through every refresh, and the board would run out before the next one: ";
+    if (result != WDT_SUCCESS)
+        return held + "writing the counter without the bus lock failed too: " + FailureMessage(result);
+    return held + "the counter was written once without the bus lock, so that a healthy machine is not reset; "
+                  "find the program that holds the bus";
 }
 
 std::string StopFailedLine(int result) {

@@ -32,6 +32,11 @@ std::string ChecksPassingLine();
 std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit);
 // The same change, when putting it back failed with `result`.
 std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit, int result);
+// A library call that waited `waitedMs` for the ISA bus before it ran: said once.
+std::string BusWaitedLine(unsigned long long waitedMs);
+// The bus held at every refresh for `heldMs` until the board would run out:
+// the counter written without the lock (`result`: how that went).
+std::string BusHeldPastRefreshLine(unsigned long long heldMs, int result);
 // A stop whose last write failed with `result`.
 std::string StopFailedLine(int result);
 // `problem` as the records' writer put it: said once, the keep-alive goes on.

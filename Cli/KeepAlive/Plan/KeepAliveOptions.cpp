@@ -58,9 +58,16 @@ bool ParseNonZeroDuration(const char *option, const std::string &text, const std
     return true;
 }
 
-// What a round spends in the library besides its checks: a few calls, each
-// of which may wait up to a second for a bus that another program holds.
-const unsigned kRoundCallsSeconds = 1;
+// The library calls a round makes before its feed: Active and the unit read,
+// both put back when another program changed them, and the feed itself. Any
+// local program may hold the ISA bus, and each call waits up to a second
+// for it before it runs, so waits just under a second each add up. The
+// metrics file's reads come after the feed: they delay the next feed only
+// when a round outlasts an interval of 1 s, and then by less than the
+// second that the strict comparison below keeps spare.
+const unsigned kCallsBeforeFeed = 5;
+const unsigned kBusWaitSeconds = 1;
+const unsigned kRoundCallsSeconds = kCallsBeforeFeed * kBusWaitSeconds;
 
 std::string BelowTimeout(unsigned timeout) {
     return "use 1 to " + std::to_string(timeout - 1) + " seconds, below the timeout of " + std::to_string(timeout) +
@@ -337,8 +344,9 @@ std::string OptionWithValue(const OptionSpec &row) {
     return *row.placeholder ? std::string(row.name) + " " + row.placeholder : std::string(row.name);
 }
 
-// Rounds start an interval apart and feed after their checks, so two writes
-// of the counter can be the interval plus every check at its slowest apart.
+// Rounds start an interval apart and feed after their checks and their calls
+// before the feed, so two writes of the counter can be the interval plus
+// every check at its slowest plus every such call at its longest wait apart.
 // That must stay below what the watchdog counts, or a healthy machine resets.
 bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     const unsigned long long commands = plan.checkCommands.size();
@@ -349,7 +357,9 @@ bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     if (commands)
         sum += " + " + std::to_string(commands) + (commands == 1 ? " check command" : " check commands") + " of up to " +
                std::to_string(plan.checkTimeoutSeconds) + " s";
-    sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's own calls";
+    sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's " + std::to_string(kCallsBeforeFeed) +
+           " library calls before its feed, each of which may wait up to " + std::to_string(kBusWaitSeconds) +
+           " s for the ISA bus";
     error = "a healthy round could refresh the watchdog " + std::to_string(worst) + " s after the last refresh (" +
             sum + "), not within its timeout of " + std::to_string(plan.effectiveSeconds) +
             " s; shorten --interval" + (commands ? std::string(" or --check-timeout") : std::string()) +

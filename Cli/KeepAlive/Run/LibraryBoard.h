@@ -1,4 +1,5 @@
-// The board seam on the library: each move is the WDT_ calls it takes.
+// The board seam on the library: each move is the WDT_ calls it takes, each
+// call timed for its wait on the ISA bus.
 #pragma once
 
 #include "KeepAlive/Core/Board.h"
@@ -15,6 +16,17 @@ public:
     int ReadCounter(unsigned &counter) override;
     int ReadTimedOut(bool &timedOut) override;
     int ClearTimedOut() override;
+    unsigned long long TakeLongestBusWaitMs() override;
+    int FeedOutsideLock(unsigned counter) override;
+
+private:
+    // Calls `call` and keeps how long it took when it ran: the wait for the
+    // bus, and a few port accesses besides.
+    template <typename Call>
+    int Timed(Call call);
+    int WriteCount(CountUnit current, CountUnit unit, unsigned counter);
+
+    unsigned long long m_longestWaitMs = 0;
 };
 
 }  // namespace cli

@@ -11,12 +11,14 @@
 
 #include "KeepAlive/Checks/HealthCheck.h"
 #include "KeepAlive/Core/Board.h"
+#include "KeepAlive/Core/HealthDecision.h"
 #include "KeepAlive/Time/Clock.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 #include "KeepAlive/Core/KeepAliveOwner.h"
 #include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/ResetRecords.h"
 #include "Tarrow_WDT.h"
+#include "Texts/ResultMessages.h"
 
 namespace fakes {
 
@@ -47,31 +49,34 @@ public:
     explicit FakeBoard(FakeClock &clock) : m_clock(clock) {}
 
     int Arm(const cli::KeepAlivePlan &plan) override {
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         m_unit = plan.unit;
         WriteCounter(plan.counter);
         m_active = 1;
         return WDT_SUCCESS;
     }
     int Feed(unsigned counter) override {
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         WriteCounter(counter);
         return WDT_SUCCESS;
     }
     int ReadPlan(cli::PlanFinding &found) override {
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        WaitForBus();  // Active and the unit are two calls
         found = {m_active, m_unit};
         return WDT_SUCCESS;
     }
     int RestorePlan(const cli::KeepAlivePlan &plan, const cli::PlanFinding &) override {
         ++restores;
-        if (Busy() || refuseRestore) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (refuseRestore) return WDT_ERROR_NOT_READY;
+        if (m_unit != static_cast<int>(plan.unit) && m_active != 1) WaitForBus();  // one call for each
         m_unit = plan.unit;
         m_active = 1;
         return WDT_SUCCESS;
     }
     int Leave(cli::CountUnit, cli::CountUnit unit, unsigned counter) override {
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         m_unit = unit;
         WriteCounter(counter);
         return WDT_SUCCESS;
@@ -79,7 +84,7 @@ public:
     // What is left of the last count, in the unit, rounded up as the chip shows it.
     int ReadCounter(unsigned &counter) override {
         ++counterReads;
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         const unsigned long long unitMs = m_unit == cli::kUnitMinute ? 60000ull : 1000ull;
         const unsigned long long elapsed = m_writes.empty() ? 0 : m_clock.NowMs() - m_writes.back();
         const unsigned long long count = m_counter * unitMs;
@@ -88,13 +93,25 @@ public:
     }
     int ReadTimedOut(bool &out) override {
         ++statusReads;
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         out = timedOut;
         return WDT_SUCCESS;
     }
     int ClearTimedOut() override {
-        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         timedOut = false;
+        return WDT_SUCCESS;
+    }
+
+    unsigned long long TakeLongestBusWaitMs() override {
+        const unsigned long long longest = m_longestWaitMs;
+        m_longestWaitMs = 0;
+        return longest;
+    }
+    // Straight to the chip, whoever holds the bus.
+    int FeedOutsideLock(unsigned counter) override {
+        outsideWrites.push_back(m_clock.NowMs());
+        WriteCounter(counter);
         return WDT_SUCCESS;
     }
 
@@ -124,6 +141,12 @@ public:
         return false;
     }
 
+    // Another program holds the bus: every call waits `busWaitMs` before it
+    // runs, or with `busHeld` its full second and then gives up.
+    unsigned long long busWaitMs = 0;
+    bool busHeld = false;
+    std::vector<unsigned long long> outsideWrites;  // times of the writes without the lock
+
     int restores = 0;
     bool refuseRestore = false;
     bool timedOut = false;  // the status bit, as the chip keeps it over a reset
@@ -131,6 +154,21 @@ public:
     int counterReads = 0;
 
 private:
+    int TakeBus() {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (busHeld) {
+            m_clock.Advance(cli::kBusWaitMs);
+            return cli::kResultBusBusy;
+        }
+        m_clock.Advance(busWaitMs);
+        m_longestWaitMs = std::max(m_longestWaitMs, busWaitMs);
+        return WDT_SUCCESS;
+    }
+    // The wait of a second call in one move.
+    void WaitForBus() {
+        if (busHeld) return;
+        m_clock.Advance(busWaitMs);
+    }
     bool Busy() {
         if (m_busyCalls <= 0) return false;
         --m_busyCalls;
@@ -147,6 +185,7 @@ private:
     int m_unit = cli::kUnitSecond;
     unsigned m_counter = 0;
     int m_busyCalls = 0;
+    unsigned long long m_longestWaitMs = 0;
     std::vector<unsigned long long> m_writes;
     std::vector<unsigned long long> m_counts;  // the count each write left, in ms
 };

@@ -134,7 +134,7 @@ TEST(KeepAliveRound, TimeBetweenTwoWritesFollowsTheChecksRunTimes) {
         {"--timeout 10 --interval 3", {2000, 2000, 2000}, 5000, false},
         {"--timeout 10 --interval 3", {0, 5000, 0}, 8000, false},
         {"--timeout 10 --interval 3", {4000, 4000, 4000}, 7000, false},  // longer than S: back to back
-        {"--timeout 10 --interval 7", {5000}, 12000, true},
+        {"--timeout 13 --interval 7", {6000}, 13000, true},
         {"--timeout 10 --interval 3", {0, 8000}, 11000, true},
     };
     for (const GapCase &c : cases) {
@@ -154,12 +154,12 @@ TEST(KeepAliveRound, TimeBetweenTwoWritesFollowsTheChecksRunTimes) {
 // its whole time-out in every other round, the worst order.
 TEST(KeepAliveRound, EveryAcceptedPlanFeedsInTimeWithItsChecksAtTheirSlowest) {
     const char *const plans[] = {
-        "--timeout 10 --interval 3 --check-command a --check-command b",
-        "--timeout 10 --interval 7 --check-command a",
-        "--timeout 10 --interval 5 --check-command a --check-timeout 3",
-        "--timeout 5m --interval 4m --check-command a --check-timeout 58",
+        "--timeout 14 --interval 3 --check-command a --check-command b",
+        "--timeout 14 --interval 7 --check-command a",
+        "--timeout 10 --interval 2 --check-command a --check-timeout 2",
+        "--timeout 5m --interval 4m --check-command a --check-timeout 54",
         "--timeout 90 --check-command a --check-command b --check-command c",
-        "--timeout 3",
+        "--timeout 7 --interval 1",
     };
     for (const char *options : plans) {
         SCOPED_TRACE(options);
@@ -173,9 +173,142 @@ TEST(KeepAliveRound, EveryAcceptedPlanFeedsInTimeWithItsChecksAtTheirSlowest) {
         if (plan.checkCommands.empty()) rig.AddCheck("never", Verdicts(std::vector<CheckVerdict>(8, kPass)));
         rig.Arm();
         rig.Core().Run();
-        EXPECT_LT(rig.board.LongestGapMs() + 1000, plan.effectiveSeconds * 1000ull)
-            << "a second to spare for the round's own calls";
+        EXPECT_LT(rig.board.LongestGapMs() + 5000, plan.effectiveSeconds * 1000ull)
+            << "a second to spare for each of the round's calls before its feed";
         EXPECT_FALSE(rig.board.ResetBy(rig.clock.NowMs()));
+    }
+}
+
+struct WaitedFitCase {
+    const char *options;
+    bool accepted;
+};
+
+// Another program takes the ISA bus before every library call and keeps it
+// for just under the second each call waits, and changes the unit and
+// Active before every round, so that a round makes all five of its calls
+// before the feed; the checks take their whole time-out every other round.
+// No plan the options accept may reset the board; those that could are
+// refused, at the boundary too.
+TEST(KeepAliveRound, NoAcceptedPlanIsStarvedByBusWaitsUnderASecond) {
+    const WaitedFitCase cases[] = {
+        {"--timeout 3 --interval 1", false},
+        {"--timeout 6 --interval 1", false},
+        {"--timeout 7 --interval 1", true},
+        {"--timeout 8", true},  // the interval of a third: 2 s
+        {"--timeout 7", false},
+        {"--timeout 14 --interval 3 --check-command a --check-command b", true},
+        {"--timeout 14 --interval 3 --check-command a --check-command b --check-timeout 3", false},
+        {"--timeout 20 --interval 5 --check-command a --check-timeout 9", true},
+        {"--timeout 20 --interval 5 --check-command a --check-timeout 10", false},
+    };
+    for (const WaitedFitCase &c : cases) {
+        SCOPED_TRACE(c.options);
+        cli::KeepAlivePlan parsed = {};
+        std::string error;
+        ASSERT_EQ(c.accepted, cli::ParseKeepAliveOptions(Words(c.options), 0, parsed, error)) << error;
+        if (!c.accepted) continue;
+        Rig rig(c.options);
+        const cli::KeepAlivePlan &plan = rig.Plan();
+        fakes::FakeBoard &board = rig.board;
+        const size_t checks = plan.checkCommands.empty() ? 1 : plan.checkCommands.size();
+        for (size_t i = 0; i < checks; ++i)
+            rig.AddCheck("never", [&plan, &board, i](int round) {
+                if (round >= 10) return Answer{CheckVerdict::Stopped, 0};
+                if (i == 0) {
+                    board.SetUnit(plan.unit == cli::kUnitSecond ? cli::kUnitMinute : cli::kUnitSecond);
+                    board.SetActive(0);
+                }
+                return Answer{kPass, round % 2 && !plan.checkCommands.empty() ? plan.checkTimeoutSeconds * 1000ull : 0};
+            });
+        rig.Arm();
+        rig.board.busWaitMs = 999;
+        rig.Core().Run();
+        EXPECT_GE(rig.board.restores, 10) << "every round put the plan back";
+        EXPECT_LT(rig.board.LongestGapMs(), plan.effectiveSeconds * 1000ull);
+        EXPECT_FALSE(rig.board.ResetBy(rig.clock.NowMs()));
+        EXPECT_TRUE(rig.board.outsideWrites.empty()) << "every call got the bus in the end";
+    }
+}
+
+struct LongWaitCase {
+    unsigned long long waitMs;
+    const char *said;  // "": nothing said
+};
+
+// A call that waited over half a second is said once, with the wait; the
+// plan's reserve is not the operator's only clue that a program holds the bus.
+TEST(KeepAliveRound, ALongWaitForTheBusIsSaidOnce) {
+    const LongWaitCase cases[] = {
+        {0, ""},
+        {500, ""},
+        {501, "the ISA bus was held by another program for 0.5 s before a watchdog call could run"},
+        {950, "the ISA bus was held by another program for 0.9 s before a watchdog call could run; each call waits up "
+              "to 1 s for it, and the plan leaves room for such waits (said once)"},
+    };
+    for (const LongWaitCase &c : cases) {
+        SCOPED_TRACE(c.waitMs);
+        Rig rig("--timeout 20 --interval 5");
+        rig.AddCheck("never", Verdicts(std::vector<CheckVerdict>(5, kPass)));
+        rig.Arm();
+        rig.board.busWaitMs = c.waitMs;
+        rig.Core().Run();
+        int said = 0;
+        for (const fakes::Said &s : rig.events.said) said += s.event == KeepAliveEvent::BusWaited;
+        EXPECT_EQ(*c.said ? 1 : 0, said);
+        if (*c.said) EXPECT_EQ(0u, rig.LineOf(KeepAliveEvent::BusWaited).find(c.said)) << rig.LineOf(KeepAliveEvent::BusWaited);
+        EXPECT_TRUE(cli::IsTrouble(KeepAliveEvent::BusWaited));
+        EXPECT_EQ(5u, rig.WriteTimes().size() - 1) << "every round fed";
+    }
+}
+
+struct HeldCase {
+    const char *options;
+    bool metrics;
+    bool checksPass;
+    std::vector<unsigned long long> outsideWrites;  // since the start
+    const char *held;                               // how long the first event says it was held
+    bool reset;
+};
+
+// The bus taken for good from the second round on (at 10 s): each round's
+// calls give up after their second, the refresh fails, and in the last
+// round from which the next could come too late the counter is written
+// once without the lock, and said once. A failing check leaves the board alone.
+TEST(KeepAliveRound, ABusHeldForGoodIsWrittenPastOnceInTheLastRoundBeforeTheBoardRunsOut) {
+    const HeldCase cases[] = {
+        // Rounds of 2 s (Active read and the feed give up): the last write
+        // was at 5 s, and from 18 s on the next refresh could be 6.5 s off.
+        {"--timeout 20 --interval 5", false, true, {20000, 34000, 48000}, "for 9.0 s", false},
+        // The metrics file's reads after the refresh: 3 s rounds, and the next
+        // refresh could be 10.5 s off.
+        {"--timeout 20 --interval 5", true, true, {15000, 27000, 39000, 51000}, "for 4.0 s", false},
+        {"--timeout 20 --interval 5", false, false, {}, "", true},
+    };
+    for (const HeldCase &c : cases) {
+        SCOPED_TRACE(std::string(c.options) + (c.metrics ? " with metrics" : "") + (c.checksPass ? "" : ", failing"));
+        Rig rig(c.options);
+        fakes::MemoryMetrics metrics;
+        if (c.metrics) rig.metrics = &metrics;
+        fakes::FakeBoard &board = rig.board;
+        const bool pass = c.checksPass;
+        rig.AddCheck("process hmi.exe not running", [&board, pass](int round) {
+            if (round == 1) board.busHeld = true;
+            return Answer{round == 0 || pass ? kPass : kFail, 0};
+        });
+        rig.clock.StopAt(rig.clock.NowMs() + 50000);
+        rig.Arm();
+        rig.Core().Run();
+        std::vector<unsigned long long> outside;
+        for (unsigned long long at : rig.board.outsideWrites) outside.push_back(at - rig.start);
+        EXPECT_EQ(c.outsideWrites, outside);
+        EXPECT_EQ(c.reset, rig.board.ResetBy(rig.clock.NowMs()));
+        int said = 0;
+        for (const fakes::Said &s : rig.events.said) said += s.event == KeepAliveEvent::BusHeldPastRefresh;
+        EXPECT_EQ(c.outsideWrites.empty() ? 0 : 1, said) << "said once while the bus stays held";
+        if (*c.held)
+            EXPECT_NE(std::string::npos, rig.LineOf(KeepAliveEvent::BusHeldPastRefresh).find(c.held))
+                << rig.LineOf(KeepAliveEvent::BusHeldPastRefresh);
     }
 }
 

@@ -43,7 +43,8 @@ HANDLE OpenBusMutex() {
 
 }  // namespace
 
-// Called under LibraryLock, so one thread at a time opens the mutex.
+// Its users keep one thread at a time here (the library: LibraryLock), so
+// one thread opens the mutex.
 IsaBusLock::IsaBusLock() : m_owned(nullptr) {
     if (!g_mutex) g_mutex = OpenBusMutex();
     if (!g_mutex) return;

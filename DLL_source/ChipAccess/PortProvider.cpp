@@ -15,23 +15,6 @@ const wchar_t kProviderName[] = L"inpoutx64.dll";
 const wchar_t kProviderName[] = L"inpout32.dll";
 #endif
 
-struct LibraryState {
-    HMODULE provider;
-    Out32Entry write;
-    Inp32Entry read;
-    DriverOpenEntry driverTest;
-    unsigned char ready;
-};
-
-LibraryState g_state;  // zero at load; guarded by LibraryLock
-
-void ForgetProvider() {
-    g_state.provider = nullptr;
-    g_state.write = nullptr;
-    g_state.read = nullptr;
-    g_state.driverTest = nullptr;
-}
-
 // Folder part of a module's path including the trailing backslash; 0 on failure.
 size_t ModuleFolder(HMODULE module, wchar_t *path, size_t capacity) {
     DWORD length = GetModuleFileNameW(module, path, static_cast<DWORD>(capacity));
@@ -65,18 +48,18 @@ HMODULE LoadFromFolder(wchar_t *path, size_t folderLength, size_t capacity) {
 
 // Absolute paths only: the standard search would also try the current
 // directory and PATH, where anyone could plant a module that gets port access.
-HMODULE LoadProviderModule() {
+HMODULE LoadProviderModule(const void *beside) {
     wchar_t path[MAX_PATH * 2];
     const size_t capacity = sizeof(path) / sizeof(path[0]);
 
     HMODULE module = LoadFromFolder(path, ModuleFolder(nullptr, path, capacity), capacity);
     if (module) return module;
 
-    HMODULE self = nullptr;
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(&LoadProviderModule), &self)) {
-        module = LoadFromFolder(path, ModuleFolder(self, path, capacity), capacity);
+    HMODULE owner = nullptr;
+    const void *address = beside ? beside : reinterpret_cast<const void *>(&LoadProviderModule);
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(address), &owner)) {
+        module = LoadFromFolder(path, ModuleFolder(owner, path, capacity), capacity);
         if (module) return module;
     }
 
@@ -87,15 +70,13 @@ HMODULE LoadProviderModule() {
 
 }  // namespace
 
-bool OpenPortProvider() {
-    // A module left loaded by an attempt whose driver was closed is released
-    // first, so every attempt starts afresh and loads stay balanced.
-    if (g_state.provider) {
-        FreeLibrary(g_state.provider);
-        ForgetProvider();
+bool PortProvider::Open(const void *beside) {
+    if (m_module) {
+        FreeLibrary(static_cast<HMODULE>(m_module));
+        Forget();
     }
 
-    HMODULE module = LoadProviderModule();
+    HMODULE module = LoadProviderModule(beside);
     if (!module) return false;
 
     Out32Entry write = reinterpret_cast<Out32Entry>(
@@ -109,35 +90,31 @@ bool OpenPortProvider() {
         return false;
     }
 
-    g_state.provider = module;
-    g_state.write = write;
-    g_state.read = read;
-    g_state.driverTest = driverTest;
-    // With the driver closed the module stays recorded, so Release unloads it.
+    m_module = module;
+    m_write = reinterpret_cast<void *>(write);
+    m_read = reinterpret_cast<void *>(read);
     return driverTest() != 0;
 }
 
-bool EnsureLibraryReady() {
-    if (g_state.ready) return true;
-    if (!OpenPortProvider()) return false;
-    g_state.ready = 1;
-    return true;
-}
-
-int ReleasePortProvider() {
+int PortProvider::Release() {
     int result = 0;
-    if (g_state.provider) {
-        result = FreeLibrary(g_state.provider);
-        ForgetProvider();
+    if (m_module) {
+        result = FreeLibrary(static_cast<HMODULE>(m_module));
+        Forget();
     }
-    g_state.ready = 0;
     return result;
 }
 
-void PortWriteByte(uint16_t port, uint8_t value) {
-    g_state.write(static_cast<short>(port), static_cast<short>(value));
+void PortProvider::Forget() {
+    m_module = nullptr;
+    m_write = nullptr;
+    m_read = nullptr;
 }
 
-int PortReadByte(uint16_t port) {
-    return static_cast<int>(g_state.read(static_cast<short>(port)));  // sign-extends
+void PortProvider::WriteByte(uint16_t port, uint8_t value) const {
+    reinterpret_cast<Out32Entry>(m_write)(static_cast<short>(port), static_cast<short>(value));
+}
+
+int PortProvider::ReadByte(uint16_t port) const {
+    return static_cast<int>(reinterpret_cast<Inp32Entry>(m_read)(static_cast<short>(port)));  // sign-extends
 }
