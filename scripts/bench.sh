@@ -3,7 +3,8 @@
 # then the script benchmarks (the MSI's install and uninstall times, in a
 # Wine prefix of their own), printing their figures.
 #
-#   scripts/bench.sh [BUILD_DIR]    default: build/x64, configured when new
+#   scripts/bench.sh [BUILD_DIR]    default: build/x64; a new folder is configured
+#                                   with the x64 preset (cmake --preset x64)
 #
 # The benchmarks are x64 programs; BUILD_DIR must be an x64 build.
 set -euo pipefail
@@ -56,10 +57,10 @@ if [ $((${#targets[@]} + ${#scripts[@]})) -eq 0 ]; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    echo "== configuring $build"
+    # The x64 preset, as scripts/test.sh configures it; another folder only moves its build.
+    echo "== configuring $build with the x64 preset"
     mkdir -p "$build"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" >"$build/bench-configure.log" 2>&1 ||
+    (cd "$root" && cmake --preset x64 -B "$build") >"$build/bench-configure.log" 2>&1 ||
         { cat "$build/bench-configure.log" >&2; exit 1; }
 fi
 echo "== building ${targets[*]} ${needed[*]}"
