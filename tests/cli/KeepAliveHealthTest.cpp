@@ -113,6 +113,14 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         {{"--timeout", "90", "--disable-on-exit=yes"}, "\"--disable-on-exit=yes\"", "--require-process NAME"},
         {{"--timeout", "90", "--heartbeat"}, "unknown option \"--heartbeat\"", "--heartbeat-file PATH"},
         {{"--require-process", "hmi.exe"}, "needs --timeout", "--timeout T"},
+        // The same check twice would write one metric series twice; names and paths are the same in any case.
+        {{"--timeout", "90", "--require-process", "hmi.exe", "--require-process", "a.exe", "--require-process",
+          "HMI.exe"},
+         "--require-process \"HMI.exe\" is given twice", "each check once"},
+        {{"--timeout", "90", "--heartbeat-file", "C:\\app\\alive", "--heartbeat-file=c:\\APP\\alive"},
+         "--heartbeat-file \"c:\\APP\\alive\" is given twice", "each check once"},
+        {{"--timeout", "90", "--check-command", "ping.exe -n 1 db", "--check-command", "ping.exe -n 1 db"},
+         "--check-command \"ping.exe -n 1 db\" is given twice", "each check once"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.named);
@@ -153,6 +161,15 @@ TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
         {"--timeout 5m --interval 4m --check-command a --check-timeout 59", 0, "not within its timeout of 300 s"},
         {"--timeout 2", 0, "the interval of 1 s + 1 s for the round's own calls), not within its timeout of 2 s; "
                            "shorten --interval, or lengthen --timeout"},
+        // Each heartbeat file may take its half second to answer.
+        {"--timeout 3 --heartbeat-file a", 1, ""},
+        {"--timeout 3 --heartbeat-file a --heartbeat-file b", 0,
+         "3 s after the last refresh (the interval of 1 s + 2 heartbeat files of up to 0.5 s + 1 s for the round's own "
+         "calls), not within its timeout of 3 s"},
+        {"--timeout 10 --interval 6 --heartbeat-file a --check-command c", 2, ""},
+        {"--timeout 10 --interval 7 --heartbeat-file a --check-command c --check-timeout 2", 0,
+         "10.5 s after the last refresh (the interval of 7 s + 1 check command of up to 2 s + 1 heartbeat file of up "
+         "to 0.5 s + 1 s"},
     };
     for (const FitCase &c : cases) {
         SCOPED_TRACE(c.line);
