@@ -54,12 +54,14 @@ public:
         HANDLE release = CreateFileW((m_folder + L"release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                                      nullptr);
         if (release != INVALID_HANDLE_VALUE) CloseHandle(release);
+        // A Linux program's handle says nothing of its end: it removes READY once the mount is gone.
+        if (m_mounted)
+            WaitUntil([&] { return GetFileAttributesW((m_folder + L"ready").c_str()) == INVALID_FILE_ATTRIBUTES; },
+                      kWaitMs);
         if (m_process.hProcess) {
-            WaitForSingleObject(m_process.hProcess, kWaitMs);
             CloseHandle(m_process.hThread);
             CloseHandle(m_process.hProcess);
         }
-        DeleteFileW((m_folder + L"ready").c_str());
         DeleteFileW((m_folder + L"release").c_str());
         RemoveDirectoryW((m_folder + L"mnt").c_str());
         RemoveDirectoryW(m_folder.c_str());

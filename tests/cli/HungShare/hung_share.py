@@ -6,7 +6,7 @@ a program: the folder itself can be seen, but any name inside it waits.
 
 Mounts at MOUNT (made if missing), writes READY once mounted, and serves
 until the file RELEASE appears (or for at most 120 s); then it detaches the
-mount, which ends every wait on it. Exits 77 when no FUSE mount can be made
+mount, which ends every wait on it, and removes READY to say so. Exits 77 when no FUSE mount can be made
 here (no /dev/fuse, or no right to mount). Needs no FUSE library: it speaks
 the kernel's protocol on /dev/fuse itself.
 """
@@ -80,6 +80,8 @@ def main():
     finally:
         libc.umount2(mount.encode(), 2)  # MNT_DETACH
         os.close(fd)  # aborts the requests still waiting
+        if os.path.exists(ready):
+            os.remove(ready)
     return 0
 
 
