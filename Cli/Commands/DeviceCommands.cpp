@@ -41,7 +41,8 @@ int CallLibrary(const Command &command) {
 
 // What status knows: the board as read (when `state` is given), the
 // keep-alive's shared record, the reset history.
-MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *running, const ResetHistory &resets) {
+MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *running, unsigned long long nowTick,
+                              const ResetHistory &resets) {
     MetricsSnapshot metrics;
     if (state) {
         metrics.up = true;
@@ -52,7 +53,8 @@ MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *
         metrics.timedOut = state->status == 1;
     }
     metrics.keepAliveRunning = running != nullptr;
-    metrics.healthy = running && running->healthy;
+    metrics.responding = !running || KeepAliveResponding(*running, nowTick);
+    metrics.healthy = running && running->healthy && metrics.responding;
     NoteResets(metrics, resets);
     metrics.version = TARROW_CLI_VERSION_TEXT;
     metrics.libraryVersion = LibraryVersionText();
@@ -70,7 +72,7 @@ int RunStatus(const Command &command) {
     // A board out of reach still leaves the keep-alive to tell about: a
     // service waiting for it says why. A scrape gets up 0.
     const auto fail = [&](int result) {
-        if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(nullptr, running, resets)));
+        if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(nullptr, running, now, resets)));
         else if (!json && running) WriteOut("Keep-alive : " + KeepAliveStatusText(running, now) + "\n");
         return ReportFailure(result);
     };
@@ -86,7 +88,7 @@ int RunStatus(const Command &command) {
     if (IsFailureResult(state.counter)) return fail(state.counter);
     state.status = Explained(WDT_Get_Status());
     if (IsFailureResult(state.status)) return fail(state.status);
-    if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(&state, running, resets)));
+    if (command.prometheus) WriteOutLf(PrometheusText(StatusMetrics(&state, running, now, resets)));
     else WriteOut(json ? FormatStatusJson(state, running, now, resets) : FormatStatusLines(state, running, now, resets));
     return kExitSuccess;
 }

@@ -42,12 +42,8 @@ unsigned long long SilentMs(const KeepAliveOwner &keepAlive, unsigned long long 
     return last && nowTick > last ? nowTick - last : 0;
 }
 
-bool Responding(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
-    return !keepAlive.staleAfterSeconds || SilentMs(keepAlive, nowTick) <= keepAlive.staleAfterSeconds * 1000ull;
-}
-
 std::string HealthText(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
-    if (!Responding(keepAlive, nowTick))
+    if (!KeepAliveResponding(keepAlive, nowTick))
         return "not responding for " + std::to_string(SilentMs(keepAlive, nowTick) / 1000) + " s";
     const std::string waiting = RecordText(keepAlive.waitingFor);
     if (!waiting.empty()) return "waiting for the board: " + waiting;
@@ -56,6 +52,10 @@ std::string HealthText(const KeepAliveOwner &keepAlive, unsigned long long nowTi
 }
 
 }  // namespace
+
+bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
+    return !keepAlive.staleAfterSeconds || SilentMs(keepAlive, nowTick) <= keepAlive.staleAfterSeconds * 1000ull;
+}
 
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick) {
     if (!keepAlive) return "not running";
@@ -82,7 +82,7 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         Bool(keepAlive->service) + ",\"timeout\":" + std::to_string(keepAlive->timeoutSeconds) +
                         ",\"interval\":" + std::to_string(keepAlive->intervalSeconds) + ",\"healthy\":" +
                         (keepAlive->lastRoundTick ? Bool(keepAlive->healthy) : "null") + ",\"responding\":" +
-                        Bool(Responding(*keepAlive, nowTick)) + ",\"waiting\":" +
+                        Bool(KeepAliveResponding(*keepAlive, nowTick)) + ",\"waiting\":" +
                         (RecordText(keepAlive->waitingFor).empty() ? std::string("null")
                                                                    : JsonString(RecordText(keepAlive->waitingFor))) +
                         "}";

@@ -25,6 +25,10 @@ std::string StatusText(int status);
 // record: a keep-alive whose last round is older than the record's limit is
 // not responding, whatever its record says.
 
+// False once its last round (or its start) is older than its record's limit:
+// the text says "not responding", JSON and the metrics say so too.
+bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long nowTick);
+
 // The running keep-alive, or null when none runs: "not running", or
 // "console, process 12, timeout 90 s, interval 30 s, checks passing" (or
 // "failing: <the first failing check>", "checks not run yet", "not

@@ -6,4 +6,10 @@ std::string SecondsText(unsigned long long seconds) { return std::to_string(seco
 
 std::string SecondsUpText(unsigned long long milliseconds) { return SecondsText((milliseconds + 999) / 1000); }
 
+std::string TenthsText(unsigned long long milliseconds) {
+    const unsigned long long tenths = (milliseconds + 99) / 100;
+    if (tenths % 10 == 0) return SecondsText(tenths / 10);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
 }  // namespace cli

@@ -8,5 +8,7 @@ namespace cli {
 std::string SecondsText(unsigned long long seconds);
 // Milliseconds rounded up to whole seconds, so that "in 0 s" is said only when it is due.
 std::string SecondsUpText(unsigned long long milliseconds);
+// Milliseconds rounded up to tenths: "2 s", "0.5 s"; for limits below a second.
+std::string TenthsText(unsigned long long milliseconds);
 
 }  // namespace cli

@@ -217,6 +217,9 @@ TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
         {L"keepalive --timeout 90 --startup-grace soon", "--startup-grace \"soon\" is not a duration"},
         {L"keepalive --timeout 90 --shutdown-timeout 300m", "--shutdown-timeout \"300m\" is longer"},
         {L"keepalive --timeout 90 --log a.log --log b.log", "--log is given twice"},
+        // One check twice would write one metric series twice.
+        {L"keepalive --timeout 90 --require-process hmi.exe --require-process HMI.EXE",
+         "--require-process \"HMI.EXE\" is given twice; give each check once"},
         {L"keepalive --timeout 90 --watch-process x", "unknown option \"--watch-process\" for keepalive"},
         {L"%$#@!", "unknown command \"%$#@!\""},
         {L"set counter 1e3", "counter \"1e3\" is not a number"},

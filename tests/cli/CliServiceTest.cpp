@@ -596,6 +596,43 @@ TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
     EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryService().status.dwCurrentState);
 }
 
+// A program without rights holds the keep-alive's record open, so that it
+// outlives a crash: the record of a process that ended counts for nothing.
+// Status and stop see no keep-alive, and the next one starts.
+TEST_F(CliNamedObjects, ARecordHeldOpenPastACrashIsNoKeepAlive) {
+    folder->CopyFromBin(L"record_pinner.exe");
+    std::unique_ptr<ChildProcess> crashed = StartCli(L"keepalive --timeout 5 --interval 1");
+    ASSERT_TRUE(crashed->WaitForOutput("keep-alive started", kWaitMs)) << crashed->Err();
+    const std::wstring ready = folder->File(L"pinner.ready");
+    Unelevated pinner(L"\"" + folder->File(L"record_pinner.exe") + L"\" \"" + ready + L"\"", folder->Path());
+    ASSERT_TRUE(pinner.Started());
+    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(ready.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs))
+        << "the pinner did not open the record";
+    crashed->Kill();
+    ASSERT_TRUE(crashed->WaitForExit(kWaitMs));
+
+    const Finished status = Cli(L"status");
+    EXPECT_NE(std::string::npos, status.out.find("Keep-alive : not running\n")) << status.out;
+    const Finished json = Cli(L"status --json");
+    EXPECT_NE(std::string::npos, json.out.find("\"keepalive\":null")) << json.out;
+    const Finished metrics = Cli(L"status --prometheus");
+    EXPECT_NE(std::string::npos, metrics.out.find("\ntarrow_wdt_keepalive_running 0\n")) << metrics.out;
+    EXPECT_EQ(std::string::npos, metrics.out.find("tarrow_wdt_keepalive_healthy")) << metrics.out;
+    const Finished stop = Cli(L"keepalive stop");
+    EXPECT_EQ(1u, stop.exitCode) << stop.out << stop.err;
+    EXPECT_NE(std::string::npos, stop.err.find("no keep-alive is running")) << stop.err;
+
+    // The restart after the crash runs, and is the one that status finds.
+    std::unique_ptr<ChildProcess> restarted = StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit");
+    ASSERT_TRUE(restarted->WaitForOutput("keep-alive started", kWaitMs)) << restarted->Err();
+    EXPECT_NE(std::string::npos,
+              Cli(L"status").out.find("Keep-alive : console, process " + std::to_string(restarted->Id())));
+    const Finished stopped = Cli(L"keepalive stop");
+    EXPECT_EQ(0u, stopped.exitCode) << stopped.out << stopped.err;
+    EXPECT_TRUE(restarted->WaitForExit(kWaitMs));
+    EXPECT_EQ(0, Watchdog(kCounterRegister)) << "the restart's stop left the watchdog off";
+}
+
 }  // namespace
 }  // namespace clitest
 

@@ -113,6 +113,14 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         {{"--timeout", "90", "--disable-on-exit=yes"}, "\"--disable-on-exit=yes\"", "--require-process NAME"},
         {{"--timeout", "90", "--heartbeat"}, "unknown option \"--heartbeat\"", "--heartbeat-file PATH"},
         {{"--require-process", "hmi.exe"}, "needs --timeout", "--timeout T"},
+        // The same check twice would write one metric series twice; names and paths are the same in any case.
+        {{"--timeout", "90", "--require-process", "hmi.exe", "--require-process", "a.exe", "--require-process",
+          "HMI.exe"},
+         "--require-process \"HMI.exe\" is given twice", "each check once"},
+        {{"--timeout", "90", "--heartbeat-file", "C:\\app\\alive", "--heartbeat-file=c:\\APP\\alive"},
+         "--heartbeat-file \"c:\\APP\\alive\" is given twice", "each check once"},
+        {{"--timeout", "90", "--check-command", "ping.exe -n 1 db", "--check-command", "ping.exe -n 1 db"},
+         "--check-command \"ping.exe -n 1 db\" is given twice", "each check once"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.named);
@@ -157,6 +165,15 @@ TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
         {"--timeout 10 --interval 7 --check-command a --check-timeout 5", 0,
          "a healthy round could refresh the watchdog 17 s after the last refresh (the interval of 7 s + 1 check "
          "command of up to 5 s + 5 s for the round's 5 library calls before its feed"},
+        // Each heartbeat file may take its half second to answer.
+        {"--timeout 8 --heartbeat-file a", 2, ""},
+        {"--timeout 8 --heartbeat-file a --heartbeat-file b", 0,
+         "8 s after the last refresh (the interval of 2 s + 2 heartbeat files of up to 0.5 s + 5 s for the round's 5 "
+         "library calls before its feed"},
+        {"--timeout 14 --interval 6 --heartbeat-file a --check-command c", 2, ""},
+        {"--timeout 14 --interval 7 --heartbeat-file a --check-command c --check-timeout 2", 0,
+         "14.5 s after the last refresh (the interval of 7 s + 1 check command of up to 2 s + 1 heartbeat file of up "
+         "to 0.5 s + 5 s"},
     };
     for (const FitCase &c : cases) {
         SCOPED_TRACE(c.line);

@@ -62,6 +62,16 @@ MetricsSnapshot Running() {
     return m;
 }
 
+// Its record says healthy, but its rounds stopped: frozen, or hung in a check.
+MetricsSnapshot NotResponding() {
+    MetricsSnapshot m = Running();
+    m.checks.clear();
+    m.refreshFailuresKnown = false;
+    m.healthy = true;
+    m.responding = false;
+    return m;
+}
+
 MetricsSnapshot Idle() {
     MetricsSnapshot m;
     m.up = true;
@@ -92,6 +102,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_timeleft_seconds", "240"},
           {"tarrow_wdt_timed_out", "0"},
           {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_responding", "1"},
           {"tarrow_wdt_keepalive_healthy", "0"},
           {"tarrow_wdt_check_passing{check=\"process\",target=\"hmi.exe\"}", "1"},
           {"tarrow_wdt_check_passing{check=\"heartbeat\",target=\"C:\\\\HMI\\\\alive\"}", "0"},
@@ -128,8 +139,22 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_timeleft_seconds", "240"},
           {"tarrow_wdt_timed_out", "0"},
           {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_responding", "1"},
           {"tarrow_wdt_keepalive_healthy", "1"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
+        {"a keep-alive that does not respond is not healthy, whatever its record says",
+         NotResponding(),
+         {{"tarrow_wdt_up", "1"},
+          {"tarrow_wdt_active", "1"},
+          {"tarrow_wdt_timeout_seconds", "300"},
+          {"tarrow_wdt_timeleft_seconds", "240"},
+          {"tarrow_wdt_timed_out", "0"},
+          {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_responding", "0"},
+          {"tarrow_wdt_keepalive_healthy", "0"},
+          {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"no provider",
          NoProvider(),
@@ -179,7 +204,7 @@ TEST(PrometheusText, LabelValuesEscapeBackslashQuoteAndLineFeed) {
 TEST(PrometheusText, PromtoolFindsNothingToSay) {
     const std::string promtool = TARROW_PROMTOOL;
     ASSERT_FALSE(promtool.empty()) << "promtool not found: run scripts/get-promtool.sh, then configure again";
-    for (const MetricsSnapshot &metrics : {Running(), Idle(), NoProvider()}) {
+    for (const MetricsSnapshot &metrics : {Running(), NotResponding(), Idle(), NoProvider()}) {
         const std::string text = PrometheusText(metrics);
         char path[] = "/tmp/tarrow-metrics-XXXXXX";
         const int fd = mkstemp(path);

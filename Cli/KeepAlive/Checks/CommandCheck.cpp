@@ -10,6 +10,21 @@
 
 namespace cli {
 
+// A command's process, made suspended inside its job; or why it could not be.
+// Whoever holds it last and has not taken the handles ends the process:
+// closing the job ends everything in it.
+struct CommandCheck::Launch {
+    std::string notStarted;
+    HANDLE job = nullptr;
+    HANDLE process = nullptr;
+    HANDLE thread = nullptr;
+    ~Launch() {
+        if (thread) CloseHandle(thread);
+        if (process) CloseHandle(process);
+        if (job) CloseHandle(job);
+    }
+};
+
 namespace {
 
 std::string ErrorText(DWORD error) { return "Windows error " + std::to_string(error); }
@@ -28,6 +43,57 @@ HANDLE CreateKillingJob() {
     return job;
 }
 
+// Finds the program and makes its process, suspended in a job of its own.
+// May block as long as the program's path does (a share that hangs).
+void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
+    // The program is found here and named to CreateProcess, so that an
+    // unquoted path with spaces fails plainly instead of starting whatever
+    // a shorter prefix of it names (C:\Program.exe).
+    const std::string program = CommandProgram(command);
+    if (program.empty()) {
+        launch.notStarted = "it names no program";
+        return;
+    }
+    wchar_t path[MAX_PATH];
+    const DWORD found = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, path, nullptr);
+    if (found == 0 || found >= MAX_PATH) {
+        launch.notStarted = "program " + program + " not found";
+        return;
+    }
+    launch.job = CreateKillingJob();
+    if (!launch.job) {
+        launch.notStarted = ErrorText(GetLastError());
+        return;
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr));
+    if (!nul.Valid()) {
+        launch.notStarted = ErrorText(GetLastError());
+        return;
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.Get();
+    const std::wstring wide = Wide(command);
+    std::vector<wchar_t> commandLine(wide.begin(), wide.end());
+    commandLine.push_back(L'\0');
+    PROCESS_INFORMATION process = {};
+    // Suspended until it is in the job, so that no child escapes it.
+    if (!CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &process)) {
+        launch.notStarted = ErrorText(GetLastError());
+        return;
+    }
+    launch.process = process.hProcess;
+    launch.thread = process.hThread;
+    if (!AssignProcessToJobObject(launch.job, process.hProcess)) {
+        launch.notStarted = ErrorText(GetLastError());
+        TerminateProcess(process.hProcess, 1);
+    }
+}
+
 }  // namespace
 
 CommandCheck::CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop)
@@ -35,50 +101,38 @@ CommandCheck::CommandCheck(const std::string &command, unsigned timeoutSeconds, 
 
 CheckResult CommandCheck::Run() {
     const auto notStarted = [this](const std::string &why) { return Failing(CommandNotStartedText(m_command, why)); };
-    // The program is found here and named to CreateProcess, so that an
-    // unquoted path with spaces fails plainly instead of starting whatever
-    // a shorter prefix of it names (C:\Program.exe).
-    const std::string program = CommandProgram(m_command);
-    if (program.empty()) return notStarted("it names no program");
-    wchar_t path[MAX_PATH];
-    const DWORD found = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, path, nullptr);
-    if (found == 0 || found >= MAX_PATH) return notStarted("program " + program + " not found");
-
-    Handle job(CreateKillingJob());
-    if (!job.Valid()) return notStarted(ErrorText(GetLastError()));
-
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                           OPEN_EXISTING, 0, nullptr));
-    if (!nul.Valid()) return notStarted(ErrorText(GetLastError()));
-
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.Get();
-    const std::wstring wide = Wide(m_command);
-    std::vector<wchar_t> commandLine(wide.begin(), wide.end());
-    commandLine.push_back(L'\0');
-    PROCESS_INFORMATION process = {};
-    // Suspended until it is in the job, so that no child escapes it.
-    if (!CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &process))
-        return notStarted(ErrorText(GetLastError()));
-    Handle processHandle(process.hProcess), thread(process.hThread);
-    if (!AssignProcessToJobObject(job.Get(), process.hProcess)) {
-        const DWORD error = GetLastError();
-        TerminateProcess(process.hProcess, 1);
-        return notStarted(ErrorText(error));
+    const unsigned long long begin = GetTickCount64();
+    const unsigned long long timeoutMs = m_timeoutSeconds * 1000ull;
+    // Finding and loading the program counts in the time-out: its path may hang.
+    // One left behind by an earlier round is waited for again, not doubled.
+    if (!m_launching.Busy()) {
+        const std::shared_ptr<Launch> launch = std::make_shared<Launch>();
+        const std::string command = m_command;
+        if (!m_launching.Start([launch, command] { LaunchSuspended(command, *launch); }))
+            return notStarted(ErrorText(GetLastError()));
+        m_launch = launch;
     }
-    ResumeThread(process.hThread);
+    switch (m_launching.Wait(static_cast<unsigned long>(timeoutMs), m_stop)) {
+    case CallEnd::Answered: break;
+    case CallEnd::Stopped: return Stopped();
+    case CallEnd::TimedOut: return Failing(CommandNoAnswerText(m_command, m_timeoutSeconds));
+    case CallEnd::NotStarted: return notStarted(ErrorText(GetLastError()));
+    }
+    const std::shared_ptr<Launch> launch = std::move(m_launch);
+    if (!launch->notStarted.empty()) return notStarted(launch->notStarted);
+    // Taken from here on: closing the job ends what it holds.
+    Handle job(launch->job), processHandle(launch->process), thread(launch->thread);
+    launch->job = launch->process = launch->thread = nullptr;
+    ResumeThread(thread.Get());
 
-    std::vector<HANDLE> waits(1, process.hProcess);
+    const unsigned long long spent = GetTickCount64() - begin;
+    const DWORD leftMs = spent < timeoutMs ? static_cast<DWORD>(timeoutMs - spent) : 0;
+    std::vector<HANDLE> waits(1, processHandle.Get());
     for (unsigned long i = 0; i < m_stop.count; ++i) waits.push_back(m_stop.events[i]);
-    const DWORD wait =
-        WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, m_timeoutSeconds * 1000ul);
+    const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, leftMs);
     if (wait == WAIT_OBJECT_0) {
         DWORD exitCode = 1;
-        GetExitCodeProcess(process.hProcess, &exitCode);
+        GetExitCodeProcess(processHandle.Get(), &exitCode);
         // Whatever it left running ends with the job.
         return exitCode == 0 ? Passing() : Failing(CommandFailedText(m_command, exitCode));
     }

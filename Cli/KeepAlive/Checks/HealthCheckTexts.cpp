@@ -39,12 +39,25 @@ std::string HeartbeatStaleText(const std::string &path, unsigned long long ageSe
     return "heartbeat " + path + " is " + SecondsText(ageSeconds) + " old, largest age " + SecondsText(largestAgeSeconds);
 }
 
+std::string HeartbeatNoAnswerText(const std::string &path, unsigned long long answerMs) {
+    return "heartbeat " + path + " did not answer within " + TenthsText(answerMs);
+}
+
+std::string HeartbeatUnreadText(const std::string &path, unsigned long error) {
+    return "heartbeat " + path + " could not be read (Windows error " + std::to_string(error) + ")";
+}
+
 std::string CommandFailedText(const std::string &command, unsigned long exitCode) {
     return "command " + Quoted(command) + " exited with " + ExitCodeText(exitCode);
 }
 
 std::string CommandTimedOutText(const std::string &command, unsigned timeoutSeconds) {
     return "command " + Quoted(command) + " did not end within " + SecondsText(timeoutSeconds) + " and was ended";
+}
+
+std::string CommandNoAnswerText(const std::string &command, unsigned timeoutSeconds) {
+    return "command " + Quoted(command) + " did not answer within " + SecondsText(timeoutSeconds) +
+           ": its program was not found or started in that time";
 }
 
 std::string CommandNotStartedText(const std::string &command, const std::string &why) {

@@ -16,8 +16,13 @@ std::string ProcessNotRunningText(const std::string &imageName);
 std::string HeartbeatMissingText(const std::string &path);
 std::string HeartbeatStaleText(const std::string &path, unsigned long long ageSeconds,
                                unsigned long long largestAgeSeconds);
+// A path that hung: "heartbeat C:\app\alive did not answer within 0.5 s".
+std::string HeartbeatNoAnswerText(const std::string &path, unsigned long long answerMs);
+std::string HeartbeatUnreadText(const std::string &path, unsigned long error);
 std::string CommandFailedText(const std::string &command, unsigned long exitCode);
 std::string CommandTimedOutText(const std::string &command, unsigned timeoutSeconds);
+// Its program was still being found or loaded (a path that hung) when the time-out passed.
+std::string CommandNoAnswerText(const std::string &command, unsigned timeoutSeconds);
 std::string CommandNotStartedText(const std::string &command, const std::string &why);
 std::string MemoryLowText(unsigned long long freeMB, unsigned long long floorMB);
 

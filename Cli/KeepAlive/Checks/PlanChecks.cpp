@@ -10,7 +10,7 @@ namespace cli {
 void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker) {
     for (const std::string &name : plan.requiredProcesses) checker.Add(std::make_unique<ProcessCheck>(name));
     for (const std::string &path : plan.heartbeatFiles)
-        checker.Add(std::make_unique<HeartbeatCheck>(path, plan.heartbeatAgeSeconds, clock));
+        checker.Add(std::make_unique<HeartbeatCheck>(path, plan.heartbeatAgeSeconds, clock, stop));
     for (const std::string &command : plan.checkCommands)
         checker.Add(std::make_unique<CommandCheck>(command, plan.checkTimeoutSeconds, stop));
     if (plan.minFreeMemoryMB) checker.Add(std::make_unique<MemoryCheck>(plan.minFreeMemoryMB));

@@ -23,6 +23,9 @@ struct KeepAliveOwner {
     // The last write on the way out, for whoever asked for the stop.
     bool left;       // made: `leftResult` says how it went
     int leftResult;  // WDT_SUCCESS, or the library's failure
+    // When its process was created (FILETIME): a process id alone may be a
+    // new process's after a crash, and the record may outlive its maker.
+    unsigned long long processCreated;
 };
 
 // Cut to fit, always terminated.

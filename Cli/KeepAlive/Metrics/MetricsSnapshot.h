@@ -22,6 +22,8 @@ struct MetricsSnapshot {
     unsigned long long timeleftSeconds = 0;  // the counter as read x unit
     bool timedOut = false;
     bool keepAliveRunning = false;  // its gauges and counter only then
+    // Its rounds go on: one that stopped answering is neither responding nor healthy.
+    bool responding = true;
     bool healthy = false;
     std::vector<CheckSeries> checks;
     // Known to the keep-alive itself; status, reading its shared record, does

@@ -48,7 +48,9 @@ std::string PrometheusText(const MetricsSnapshot &m) {
     }
     Gauge(text, "keepalive_running", "1 when a keep-alive runs.", m.keepAliveRunning ? 1 : 0);
     if (m.keepAliveRunning) {
-        Gauge(text, "keepalive_healthy", "1 when the keep-alive's checks pass.", m.healthy ? 1 : 0);
+        Gauge(text, "keepalive_responding", "1 while the keep-alive's rounds go on in time.", m.responding ? 1 : 0);
+        Gauge(text, "keepalive_healthy", "1 when the keep-alive responds and its checks pass.",
+              m.responding && m.healthy ? 1 : 0);
         if (!m.checks.empty()) {
             Family(text, "check_passing", "gauge", "1 when this health check passes.");
             for (const CheckSeries &check : m.checks)

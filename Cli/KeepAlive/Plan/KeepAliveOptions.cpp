@@ -1,6 +1,7 @@
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 
 #include "Duration.h"
+#include "Texts/DurationWords.h"
 #include "Texts/QuotedArgument.h"
 #include "WholeNumber.h"
 
@@ -74,6 +75,29 @@ std::string BelowTimeout(unsigned timeout) {
            " s";
 }
 
+// Letters compared without their case, as Windows compares image names and paths.
+bool SameIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A check given twice watches nothing more, and its two metric series would
+// be one label set twice, which a scraper refuses.
+bool EachOnce(const char *option, const std::vector<std::string> &values, bool ignoreCase, std::string &error) {
+    for (size_t i = 0; i < values.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (ignoreCase ? SameIgnoringCase(values[i], values[j]) : values[i] == values[j]) {
+                error = std::string(option) + " " + Quoted(values[i]) + " is given twice; give each check once";
+                return false;
+            }
+    return true;
+}
+
 // Each option's rule: what it puts into the plan, given or not.
 
 bool TimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
@@ -89,14 +113,14 @@ bool DisableOnExitRule(const Given &given, KeepAlivePlan &plan, std::string &) {
     return true;
 }
 
-bool RequireProcessRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+bool RequireProcessRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.requiredProcesses = given.Values(kRequireProcess);
-    return true;
+    return EachOnce("--require-process", plan.requiredProcesses, true, error);
 }
 
-bool HeartbeatFileRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+bool HeartbeatFileRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.heartbeatFiles = given.Values(kHeartbeatFile);
-    return true;
+    return EachOnce("--heartbeat-file", plan.heartbeatFiles, true, error);
 }
 
 bool HeartbeatAgeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
@@ -110,18 +134,25 @@ bool HeartbeatAgeRule(const Given &given, KeepAlivePlan &plan, std::string &erro
                                 "use a duration such as \"90\", \"90s\" or \"5m\"", plan.heartbeatAgeSeconds, error);
 }
 
-bool CheckCommandRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+// Commands exactly as written: another spelling may well mean another check.
+bool CheckCommandRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.checkCommands = given.Values(kCheckCommand);
-    return true;
+    return EachOnce("--check-command", plan.checkCommands, false, error);
+}
+
+// Every heartbeat file at its slowest answer.
+unsigned long long HeartbeatsMs(const KeepAlivePlan &plan) {
+    return plan.heartbeatFiles.size() * static_cast<unsigned long long>(kHeartbeatAnswerMs);
 }
 
 // Unless given, the interval, cut so that every command at its slowest
 // still lets the round feed in time (see PlanFeedsInTime); at least 1 s.
 unsigned DefaultCheckTimeout(const KeepAlivePlan &plan) {
     const unsigned long long commands = plan.checkCommands.size();
-    const unsigned long long reserved = plan.intervalSeconds + kRoundCallsSeconds + 1ull;
-    if (commands == 0 || plan.effectiveSeconds <= reserved) return commands ? 1 : plan.intervalSeconds;
-    const unsigned long long fits = (plan.effectiveSeconds - reserved) / commands;
+    // In milliseconds, for the heartbeat files' answers; strictly below the timeout.
+    const unsigned long long reservedMs = (plan.intervalSeconds + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan);
+    if (commands == 0 || plan.effectiveSeconds * 1000ull <= reservedMs + 1000) return commands ? 1 : plan.intervalSeconds;
+    const unsigned long long fits = (plan.effectiveSeconds * 1000ull - reservedMs - 1) / (commands * 1000);
     if (fits < 1) return 1;
     return fits < plan.intervalSeconds ? static_cast<unsigned>(fits) : plan.intervalSeconds;
 }
@@ -352,15 +383,21 @@ bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     const unsigned long long commands = plan.checkCommands.size();
     const unsigned long long checks = commands * plan.checkTimeoutSeconds;
     const unsigned long long worst = plan.intervalSeconds + checks + kRoundCallsSeconds;
-    if (worst < plan.effectiveSeconds) return true;
+    const unsigned long long heartbeatsMs = HeartbeatsMs(plan);
+    const unsigned long long worstMs = worst * 1000 + heartbeatsMs;
+    if (worstMs < plan.effectiveSeconds * 1000ull) return true;
     std::string sum = "the interval of " + std::to_string(plan.intervalSeconds) + " s";
     if (commands)
         sum += " + " + std::to_string(commands) + (commands == 1 ? " check command" : " check commands") + " of up to " +
                std::to_string(plan.checkTimeoutSeconds) + " s";
+    if (heartbeatsMs)
+        sum += " + " + std::to_string(plan.heartbeatFiles.size()) +
+               (plan.heartbeatFiles.size() == 1 ? " heartbeat file" : " heartbeat files") + " of up to " +
+               TenthsText(kHeartbeatAnswerMs);
     sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's " + std::to_string(kCallsBeforeFeed) +
            " library calls before its feed, each of which may wait up to " + std::to_string(kBusWaitSeconds) +
            " s for the ISA bus";
-    error = "a healthy round could refresh the watchdog " + std::to_string(worst) + " s after the last refresh (" +
+    error = "a healthy round could refresh the watchdog " + TenthsText(worstMs) + " after the last refresh (" +
             sum + "), not within its timeout of " + std::to_string(plan.effectiveSeconds) +
             " s; shorten --interval" + (commands ? std::string(" or --check-timeout") : std::string()) +
             ", or lengthen --timeout";

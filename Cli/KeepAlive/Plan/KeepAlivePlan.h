@@ -37,6 +37,10 @@ struct KeepAlivePlan {
     std::string metricsFile;  // empty: no metrics written
 };
 
+// How long each heartbeat file's check waits for the file system to answer
+// (a share that hangs must not hold the round); its check fails after that.
+const unsigned kHeartbeatAnswerMs = 500;
+
 // What one count of the counter is worth in `unit` (a count-mode value).
 inline unsigned long long SecondsPerCount(int unit) { return unit == kUnitMinute ? 60 : 1; }
 

@@ -28,6 +28,31 @@ std::wstring Name(const wchar_t *prefix, const wchar_t *name, unsigned set) {
     return std::wstring(prefix) + name + (set ? L"." + std::to_wstring(set) : std::wstring());
 }
 
+// When `process` was created, as FILETIME; 0 when it cannot be told.
+unsigned long long CreationTime(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// The record's maker still runs. A record outlives a crashed keep-alive while
+// anyone holds it open (any user may open it to read), and its process id
+// may by then be another process's.
+bool MakerRuns(const KeepAliveOwner &owner) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner.processId);
+    if (!process) {
+        // A running process that this caller may not look at: a service seen
+        // from a plain account. One that ended gives ERROR_INVALID_PARAMETER.
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    // A handle may still reach a process that has ended.
+    DWORD exitCode = 0;
+    const bool runs = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE &&
+                      CreationTime(process) == owner.processCreated;
+    CloseHandle(process);
+    return runs;
+}
+
 // A record that administrators made, of a process that still runs.
 bool ReadTrustedRecord(const wchar_t *prefix, unsigned set, KeepAliveOwner &owner) {
     HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, Name(prefix, kOwnerName, set).c_str());
@@ -38,7 +63,7 @@ bool ReadTrustedRecord(const wchar_t *prefix, unsigned set, KeepAliveOwner &owne
         if (view) {
             memcpy(&owner, view, sizeof owner);
             UnmapViewOfFile(view);
-            found = owner.processId != 0;
+            found = owner.processId != 0 && MakerRuns(owner);
         }
     }
     CloseHandle(mapping);
@@ -69,7 +94,7 @@ bool MadeHere(HANDLE &object) {
 }  // namespace
 
 KeepAliveInstance::KeepAliveInstance()
-    : m_mutex(nullptr), m_stopEvent(nullptr), m_ownerMapping(nullptr), m_ownerView(nullptr),
+    : m_mutex(nullptr), m_stopEvent(nullptr), m_ownerMapping(nullptr), m_ownerView(nullptr), m_created(0),
       m_owned(false) {}
 
 KeepAliveInstance::~KeepAliveInstance() {
@@ -112,7 +137,8 @@ ClaimResult KeepAliveInstance::Claim(const KeepAliveOwner &self, KeepAliveOwner 
                                                     sizeof(KeepAliveOwner), Name(kLocal, kOwnerName, n).c_str());
             if (eventMade && MadeHere(m_ownerMapping)) {
                 m_ownerView = MapViewOfFile(m_ownerMapping, FILE_MAP_WRITE, 0, 0, sizeof(KeepAliveOwner));
-                if (m_ownerView) memcpy(m_ownerView, &self, sizeof self);
+                m_created = CreationTime(GetCurrentProcess());
+                Update(self);
                 return ClaimResult::Claimed;
             }
             // Another program made this set's event or record first: not ours to use.
@@ -132,7 +158,10 @@ ClaimResult KeepAliveInstance::Claim(const KeepAliveOwner &self, KeepAliveOwner 
 }
 
 void KeepAliveInstance::Update(const KeepAliveOwner &self) {
-    if (m_ownerView) memcpy(m_ownerView, &self, sizeof self);
+    if (!m_ownerView) return;
+    KeepAliveOwner record = self;
+    record.processCreated = m_created;
+    memcpy(m_ownerView, &record, sizeof record);
 }
 
 bool ReadKeepAliveOwner(KeepAliveOwner &owner) {

@@ -46,10 +46,12 @@ private:
     void *m_stopEvent;
     void *m_ownerMapping;
     void *m_ownerView;
+    unsigned long long m_created;  // this process's creation time, for the record
     bool m_owned;
 };
 
-// The running keep-alive's record, as its administrators made it; false when there is none.
+// The running keep-alive's record, as its administrators made it; false when
+// there is none. A record whose process ended (a crash) counts as none.
 bool ReadKeepAliveOwner(KeepAliveOwner &owner);
 
 // How long whoever stops a keep-alive waits for it to end: its last write,
