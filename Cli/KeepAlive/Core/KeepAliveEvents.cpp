@@ -14,7 +14,9 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::NamesHeld:
     case KeepAliveEvent::WatchdogReset:
     case KeepAliveEvent::RecordsUnavailable:
-    case KeepAliveEvent::MetricsUnavailable: return true;
+    case KeepAliveEvent::MetricsUnavailable:
+    case KeepAliveEvent::ResetNotRecorded:
+    case KeepAliveEvent::HistoryMovedAside: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:

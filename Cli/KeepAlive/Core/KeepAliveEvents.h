@@ -22,6 +22,8 @@ enum class KeepAliveEvent {
     WatchdogReset,     // the start found the time-out status: the watchdog caused the restart
     RecordsUnavailable,  // the health record or the reset history cannot be written
     MetricsUnavailable,  // the --metrics-file cannot be written
+    ResetNotRecorded,    // the reset history cannot take the reset yet: the status bit is kept
+    HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
 };
 
 class KeepAliveEventSink {
