@@ -140,9 +140,14 @@ TEST_F(CliResetHistory, HeldRecordsNeitherFalsifyNorLoseTheReset) {
     {
         std::unique_ptr<ChildProcess> first = StartKeepAlive(options, log);
         // The start's own record is written: a reader holds its first copy, sharing reading only.
-        HANDLE reader = CreateFileW((records + L"keepalive-health.a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+        HANDLE reader = INVALID_HANDLE_VALUE;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                reader = CreateFileW((records + L"keepalive-health.a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+                return reader != INVALID_HANDLE_VALUE;
+            },
+            kWaitMs));
         ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("check failing: heartbeat") != std::string::npos; },
                               kWaitMs))
             << ReadFileText(log);
