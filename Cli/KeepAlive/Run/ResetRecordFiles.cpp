@@ -181,6 +181,7 @@ int Lost(const std::vector<Copy> &copies) {
 
 // Known when enough copies read: every write reached kCopiesNeeded of them.
 bool Known(const std::vector<Copy> &copies) {
+    if (copies.empty()) return true;  // a folder not trusted: no record
     if (copies.size() == 1) return copies[0].read != FileRead::Unreadable;
     return Lost(copies) <= static_cast<int>(copies.size()) - kCopiesNeeded;
 }
