@@ -94,7 +94,9 @@ int RunStatus(const Command &command) {
 }
 
 int RunHistory(bool json) {
-    const ResetHistory history = ReadResetHistoryFile();
+    bool known = true;
+    const ResetHistory history = ReadResetHistoryFile(&known);
+    if (!known) WriteError(HistoryNotKnownText());
     if (json) {
         WriteOut(HistoryJson(history) + "\n");
         return kExitSuccess;

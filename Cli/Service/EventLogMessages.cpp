@@ -23,6 +23,8 @@ EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
     case KeepAliveEvent::WatchdogReset: return {MSG_KEEPALIVE_WATCHDOG_RESET, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::RecordsUnavailable: return {MSG_KEEPALIVE_RECORDS_UNAVAILABLE, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::MetricsUnavailable: return {MSG_KEEPALIVE_METRICS_UNAVAILABLE, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::ResetNotRecorded: return {MSG_KEEPALIVE_RESET_NOT_RECORDED, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::HistoryMovedAside: return {MSG_KEEPALIVE_HISTORY_MOVED_ASIDE, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::BusWaited: return {MSG_KEEPALIVE_BUS_WAITED, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::BusHeldPastRefresh: return {MSG_KEEPALIVE_BUS_HELD, EVENTLOG_WARNING_TYPE};
     }

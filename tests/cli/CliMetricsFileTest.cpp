@@ -43,7 +43,9 @@ protected:
     void SetUp() override {
         CliCase::SetUp();
         // The machine's reset history, which an earlier case may have left: none here.
-        DeleteFileW((RecordsFolder() + L"reset-history.txt").c_str());
+        for (const wchar_t *name : {L"reset-history.txt", L"reset-history.a.txt", L"reset-history.b.txt",
+                                    L"reset-history.c.txt"})
+            DeleteFileW((RecordsFolder() + name).c_str());
     }
 };
 

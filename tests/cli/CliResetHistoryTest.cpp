@@ -33,8 +33,9 @@ protected:
         board->SetManualClock(true);
         // The machine's records: this case starts without any.
         records = RecordsFolder();
-        DeleteFileW((records + L"reset-history.txt").c_str());
-        DeleteFileW((records + L"keepalive-health.txt").c_str());
+        for (const wchar_t *name : {L"reset-history", L"keepalive-health"})
+            for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
+                DeleteFileW((records + name + copy).c_str());
     }
 
     // With --log `log`, where its lines go.
@@ -125,6 +126,70 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     third->WaitForExit(kWaitMs);
     EXPECT_EQ(0u, Cli(L"history --json").out.find("{\"total\":1,")) << "nothing new";
+}
+
+// The history of an earlier version, held by a reader that shares nothing
+// when the reset is noticed, and the health record held by one that shares
+// reading while the check fails: the reason is the failing check, the bit is
+// kept while the history cannot be read (said once), and the reset is added
+// to the old count once the reader lets go.
+TEST_F(CliResetHistory, HeldRecordsNeitherFalsifyNorLoseTheReset) {
+    const std::wstring heartbeat = folder->File(L"alive");
+    const std::wstring log = folder->File(L"keepalive.log");
+    const std::wstring options = L"--timeout 5 --interval 1 --heartbeat-file \"" + heartbeat + L"\" --log \"" + log + L"\"";
+    {
+        std::unique_ptr<ChildProcess> first = StartKeepAlive(options, log);
+        // The start's own record is written: a reader holds its first copy, sharing reading only.
+        HANDLE reader = INVALID_HANDLE_VALUE;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                reader = CreateFileW((records + L"keepalive-health.a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+                return reader != INVALID_HANDLE_VALUE;
+            },
+            kWaitMs));
+        ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("check failing: heartbeat") != std::string::npos; },
+                              kWaitMs))
+            << ReadFileText(log);
+        board->Advance(5000);
+        first->Kill();
+        CloseHandle(reader);
+    }
+    {
+        ChildProcess reboot(L"\"" + folder->File(L"SimBoard_Tool.exe") + L"\" reboot", folder->Path());
+        ASSERT_EQ(0u, reboot.Wait());
+    }
+    {
+        HANDLE old = CreateFileW((records + L"reset-history.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, old);
+        const std::string text = "Tarrow_WDT reset history 1\ntotal 7\nfirst 1773036312 +60\n"
+                                 "reset 1773036312 +60 no keep-alive record: the machine hung as a whole\n";
+        DWORD written = 0;
+        WriteFile(old, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(old);
+    }
+    HANDLE holder = CreateFileW((records + L"reset-history.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    DeleteFileW(log.c_str());
+    std::unique_ptr<ChildProcess> second = StartKeepAlive(options, log);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("not in the reset history yet") != std::string::npos; },
+                          kWaitMs))
+        << ReadFileText(log);
+    Sleep(2500);  // two rounds with the history held
+    EXPECT_EQ(1u, Occurrences(ReadFileText(log), "not in the reset history yet")) << "said once";
+    EXPECT_EQ(kTimeoutBit, Watchdog(kStatusRegister) & kTimeoutBit) << "kept while the reset is not recorded";
+    CloseHandle(holder);
+    ASSERT_TRUE(WaitUntil([&] { return (Watchdog(kStatusRegister) & kTimeoutBit) == 0; }, kWaitMs))
+        << "recorded, then cleared";
+    const Finished history = Cli(L"history");
+    EXPECT_EQ(0u, history.out.find("8 resets by the watchdog since 2026-03-09")) << history.out;
+    const std::string newest = history.out.substr(history.out.find('\n') + 1);
+    EXPECT_NE(std::string::npos, newest.substr(0, newest.find('\n')).find("  check failing since ")) << history.out;
+    EXPECT_EQ(1u, Occurrences(ReadFileText(log), kSaid)) << ReadFileText(log);
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+    second->WaitForExit(kWaitMs);
 }
 
 }  // namespace

@@ -149,6 +149,110 @@ TEST(ResetHistoryFile, ABrokenFileReadsAsNoHistory) {
     }
 }
 
+// Cut to 1 KB with "…" on a character boundary, so that a full history of
+// the longest reasons stays far below what a reader takes.
+TEST(ResetHistoryFile, ReasonsAreCappedOnACharacterBoundary) {
+    const std::string euro = "\xE2\x82\xAC";  // 3 bytes
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        std::string reason;
+        std::string capped;
+    } cases[] = {
+        {"short", "short"},
+        {std::string(1024, 'a'), std::string(1024, 'a')},
+        {std::string(1025, 'a'), std::string(1021, 'a') + ellipsis},
+        // The cut at 1021 falls inside a euro sign: the whole sign goes.
+        {std::string(1020, 'a') + euro + "bb", std::string(1020, 'a') + ellipsis},
+        {std::string(1019, 'a') + euro + "bbb", std::string(1019, 'a') + ellipsis},
+        {std::string(1018, 'a') + euro + "bbbb", std::string(1018, 'a') + euro + ellipsis},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.capped, CappedReason(c.reason)) << c.reason.size();
+        EXPECT_LE(CappedReason(c.reason).size(), kLongestResetReason);
+    }
+    ResetHistory history;
+    for (int i = 0; i < 60; ++i) AddReset(history, {kMorning, std::string(21 * 1024, 'x'), kMorning.unixSeconds});
+    const std::string text = FormatResetHistory(history);
+    EXPECT_LT(text.size(), 64u * 1024u);
+    ResetHistory read;
+    ASSERT_TRUE(ParseResetHistory(text, read));
+    EXPECT_EQ(60u, read.total);
+    EXPECT_EQ(kLongestResetReason, read.entries.back().reason.size());
+}
+
+// Each entry keeps its boot, and the file its sequence; a file from before
+// either reads as before.
+TEST(ResetHistoryFile, BootsAndSequenceReadBackAndOlderFilesStillRead) {
+    ResetHistory written;
+    written.sequence = 7;
+    AddReset(written, {kMorning, "boot 5 is not a boot", 1773030000});
+    AddReset(written, {kNewYear, "no keep-alive record", 0});
+    ResetHistory read;
+    ASSERT_TRUE(ParseResetHistory(FormatResetHistory(written), read)) << FormatResetHistory(written);
+    EXPECT_EQ(7u, read.sequence);
+    ASSERT_EQ(2u, read.entries.size());
+    EXPECT_EQ(1773030000, read.entries[0].boot);
+    EXPECT_EQ("boot 5 is not a boot", read.entries[0].reason);
+    EXPECT_EQ(0, read.entries[1].boot);
+    EXPECT_EQ("no keep-alive record", read.entries[1].reason);
+
+    const std::string older = "Tarrow_WDT reset history 1\ntotal 3\nfirst 1773036312 +60\n"
+                              "reset 1773036312 +60 check failing\n";
+    ASSERT_TRUE(ParseResetHistory(older, read));
+    EXPECT_EQ(0u, read.sequence);
+    EXPECT_EQ(3u, read.total);
+    EXPECT_EQ("check failing", read.entries[0].reason);
+    EXPECT_EQ(0, read.entries[0].boot);
+    HealthRecord health = {};
+    ASSERT_TRUE(ParseHealthRecord("Tarrow_WDT keep-alive health 1\ntime 1773036312 +60\nhealth passing\n"
+                                  "failure \nsince 0 +0\nleft 5\n",
+                                  health));
+    EXPECT_EQ(0u, health.sequence);
+    HealthRecord numbered = Failing();
+    numbered.sequence = 12;
+    ASSERT_TRUE(ParseHealthRecord(FormatHealthRecord(numbered), health));
+    EXPECT_EQ(12u, health.sequence);
+}
+
+// A broken history still gives its count and what it held before the break.
+TEST(ResetHistoryFile, ABrokenFileStillGivesItsCount) {
+    const std::string good = FormatResetHistory(HistoryOf(3));
+    const struct {
+        std::string text;
+        bool salvaged;
+        size_t entries;
+    } cases[] = {
+        {good + "reset garbage\n", true, 3},
+        {good.substr(0, good.size() - 3), true, 2},
+        {good + "noise\n", true, 3},
+        {good.substr(0, good.find("first")), false, 0},
+        {"", false, 0},
+        {std::string(1000, '\xFF'), false, 0},
+    };
+    for (const auto &c : cases) {
+        ResetHistory read;
+        EXPECT_FALSE(ParseResetHistory(c.text, read)) << c.text;
+        ASSERT_EQ(c.salvaged, SalvageResetHistory(c.text, read)) << c.text;
+        if (!c.salvaged) continue;
+        EXPECT_EQ(3u, read.total) << c.text;
+        EXPECT_EQ(c.entries, read.entries.size()) << c.text;
+    }
+}
+
+TEST(ResetHistoryFile, OneBootIsKnownWithinItsTolerance) {
+    ResetHistory history;
+    AddReset(history, {kMorning, "a", 1773030000});
+    AddReset(history, {kMorning, "older file", 0});
+    const struct {
+        long long boot;
+        bool noticed;
+    } cases[] = {
+        {1773030000, true}, {1773030000 + kSameBootSeconds - 1, true}, {1773030000 - kSameBootSeconds + 1, true},
+        {1773030000 + kSameBootSeconds, false}, {1773040000, false}, {0, false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.noticed, NoticedInBoot(history, c.boot)) << c.boot;
+}
+
 TEST(ResetTexts, TheReasonComesFromTheLastRecord) {
     const HealthRecord failing = Failing();
     const HealthRecord refresh = {kMorning, RecordedHealth::RefreshFailing, "the ISA bus stayed busy", kFailedAt, 12};

@@ -90,6 +90,10 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog keep-alive cannot keep its health record and reset history, and goes on without them: LINE"},
         {EventLogEntryFor(KeepAliveEvent::MetricsUnavailable), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive cannot write its metrics file, and goes on without it: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::ResetNotRecorded), EVENTLOG_WARNING_TYPE,
+         L"The watchdog reset is not in the reset history yet, and the keep-alive tries again: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::HistoryMovedAside), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive moved aside a reset history it could not parse: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {

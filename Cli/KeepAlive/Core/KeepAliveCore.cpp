@@ -30,26 +30,63 @@ int KeepAliveCore::NoticeReset() {
         const int read = m_seams.board.ReadTimedOut(timedOut);
         if (read != WDT_SUCCESS) return read;
         m_resetNoticed = true;
-        ResetHistory history = timedOut || m_seams.metrics ? m_seams.records.ReadHistory() : ResetHistory();
         if (timedOut) {
-            HealthRecord last = {};
-            const bool found = m_seams.records.ReadHealth(last);
-            const std::string reason = ResetReason(found ? &last : nullptr);
-            AddReset(history, {m_seams.records.Now(), reason});
-            SayRecordProblem(m_seams.records.WriteHistory(history));
-            m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
-            m_resetClearPending = true;
+            NoteTimedOut();
+        } else if (m_seams.metrics) {
+            const HistoryRead history = ReadHistory();
+            if (history.read == RecordRead::Found) NoteResets(m_metricsBase, history.history);
         }
+    }
+    KeepResetRecord();
+    return WDT_SUCCESS;
+}
+
+void KeepAliveCore::NoteTimedOut() {
+    // Read now: the start's own record replaces it right after arming.
+    HealthRecord last = {};
+    const RecordRead health = m_seams.records.ReadHealth(last);
+    const std::string reason = health == RecordRead::Found     ? ResetReason(&last)
+                               : health == RecordRead::Missing ? ResetReason(nullptr)
+                                                               : UnreadableRecordReason();
+    m_reset = {m_seams.records.Now(), reason, m_seams.records.BootTime()};
+    m_resetToRecord = m_resetToClear = true;
+    const HistoryRead history = ReadHistory();
+    if (history.read == RecordRead::Found && NoticedInBoot(history.history, m_reset.boot)) {
+        // An earlier start in this boot recorded and said it, then could not clear the bit.
+        m_resetToRecord = false;
+        NoteResets(m_metricsBase, history.history);
+        return;
+    }
+    // Said before it is recorded: a start that dies in between says it again rather than never.
+    m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
+}
+
+void KeepAliveCore::KeepResetRecord() {
+    if (m_resetToRecord) {
+        const HistoryRead read = ReadHistory();
+        if (read.read == RecordRead::Unknown) return SayResetNotRecorded(read.problem);
+        ResetHistory history = read.history;
+        if (!NoticedInBoot(history, m_reset.boot)) {
+            AddReset(history, m_reset);
+            const std::string problem = m_seams.records.WriteHistory(history);
+            if (!problem.empty()) return SayResetNotRecorded(problem);
+        }
+        m_resetToRecord = false;
         NoteResets(m_metricsBase, history);
     }
-    // Said before it is cleared: a start that dies between the two says it
-    // again rather than never.
-    if (m_resetClearPending) {
-        const int cleared = m_seams.board.ClearTimedOut();
-        if (cleared != WDT_SUCCESS) return cleared;
-        m_resetClearPending = false;
-    }
-    return WDT_SUCCESS;
+    // Only once the entry is on the disk: the bit is all that tells of the reset until then.
+    if (m_resetToClear && !m_resetToRecord && m_seams.board.ClearTimedOut() == WDT_SUCCESS) m_resetToClear = false;
+}
+
+HistoryRead KeepAliveCore::ReadHistory() {
+    const HistoryRead read = m_seams.records.ReadHistory();
+    if (read.read != RecordRead::Unknown && !read.problem.empty())
+        m_seams.events.Report(KeepAliveEvent::HistoryMovedAside, HistoryMovedAsideLine(read.problem));
+    return read;
+}
+
+void KeepAliveCore::SayResetNotRecorded(const std::string &problem) {
+    SayFirstProblem(problem, m_resetProblemSaid, KeepAliveEvent::ResetNotRecorded, ResetNotRecordedLine);
 }
 
 void KeepAliveCore::Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs) {
@@ -178,6 +215,7 @@ bool KeepAliveCore::Round() {
     }
     SayLongBusWait();
     SayHealth(checks, facts, now);
+    KeepResetRecord();  // a reset the start could not record or clear yet
 
     m_self.healthy = checks.firstFailing < 0;
     SetFailingCheck(m_self, checks.failure);

@@ -33,8 +33,11 @@ public:
     KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self);
 
     // First, once, the time-out status: when set, the watchdog caused the
-    // restart, which goes into the reset history with the last health record
-    // and is said; then the bit is cleared, so each reset is said once.
+    // restart, which is said and goes into the reset history with the last
+    // health record and the boot; then the bit is cleared, so each reset is
+    // said once. A history that cannot be written yet keeps the bit, and the
+    // rounds try again; a reset already in the history for this boot (a
+    // start that died or failed before clearing) adds nothing.
     // Arms the board whatever the checks say (the watchdog's own time-out is
     // the grace for a check that fails from the start) and says so. The
     // library's result; nothing is said on failure.
@@ -69,6 +72,13 @@ private:
     // The longest wait of the calls since the last ask, said once past half a second.
     void SayLongBusWait();
     int NoticeReset();
+    void NoteTimedOut();
+    // Records the reset noticed at the start, then clears the bit: each a
+    // no-op once done, tried again each round until then.
+    void KeepResetRecord();
+    // A copy moved aside is said.
+    HistoryRead ReadHistory();
+    void SayResetNotRecorded(const std::string &problem);
     // Writes the record when the health changed; a failure is said once.
     void Record(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs);
     void SayRecordProblem(const std::string &problem);
@@ -91,8 +101,11 @@ private:
     bool m_busHeldAllAlong = true;            // every round since the last write found the bus held
     bool m_busHeldSaid = false;               // the write without the lock, while the bus stays held
     bool m_longBusWaitSaid = false;
-    bool m_resetNoticed = false;     // the status bit was read and, if set, recorded
-    bool m_resetClearPending = false;
+    bool m_resetNoticed = false;  // the status bit was read
+    ResetEntry m_reset;           // what it found set
+    bool m_resetToRecord = false;
+    bool m_resetToClear = false;
+    bool m_resetProblemSaid = false;
     bool m_recordProblemSaid = false;
     bool m_metricsProblemSaid = false;
     unsigned long long m_refreshFailures = 0;

@@ -15,6 +15,8 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::WatchdogReset:
     case KeepAliveEvent::RecordsUnavailable:
     case KeepAliveEvent::MetricsUnavailable:
+    case KeepAliveEvent::ResetNotRecorded:
+    case KeepAliveEvent::HistoryMovedAside:
     case KeepAliveEvent::BusWaited:
     case KeepAliveEvent::BusHeldPastRefresh: return true;
     case KeepAliveEvent::Started:

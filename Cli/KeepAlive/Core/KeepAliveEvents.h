@@ -24,6 +24,8 @@ enum class KeepAliveEvent {
     MetricsUnavailable,  // the --metrics-file cannot be written
     BusWaited,           // a library call waited long for the ISA bus before it ran
     BusHeldPastRefresh,  // the bus held until the board would run out: the counter written without the lock
+    ResetNotRecorded,    // the reset history cannot take the reset yet: the status bit is kept
+    HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
 };
 
 class KeepAliveEventSink {

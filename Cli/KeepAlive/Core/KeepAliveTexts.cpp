@@ -136,6 +136,15 @@ std::string RecordsUnavailableLine(const std::string &problem) {
            "; the keep-alive goes on without them";
 }
 
+std::string ResetNotRecordedLine(const std::string &problem) {
+    return "the watchdog reset is not in the reset history yet: " + problem +
+           "; the time-out status is kept and recording is tried again each round";
+}
+
+std::string HistoryMovedAsideLine(const std::string &problem) {
+    return "the reset history could not be parsed: " + problem + "; the count goes on from what it held";
+}
+
 std::string MetricsUnavailableLine(const std::string &problem) {
     return "cannot write the metrics file: " + problem + "; the keep-alive goes on without it";
 }

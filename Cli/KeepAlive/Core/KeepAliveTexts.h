@@ -41,6 +41,10 @@ std::string BusHeldPastRefreshLine(unsigned long long heldMs, int result);
 std::string StopFailedLine(int result);
 // `problem` as the records' writer put it: said once, the keep-alive goes on.
 std::string RecordsUnavailableLine(const std::string &problem);
+// The reset history cannot take the reset noticed at the start (`problem`).
+std::string ResetNotRecordedLine(const std::string &problem);
+// `problem` as the records' reader put it: which copy went where.
+std::string HistoryMovedAsideLine(const std::string &problem);
 // The same for --metrics-file.
 std::string MetricsUnavailableLine(const std::string &problem);
 

@@ -11,16 +11,28 @@
 
 namespace cli {
 
+// A record that is there but cannot be read is not known, never empty.
+enum class RecordRead { Found, Missing, Unknown };
+
+struct HistoryRead {
+    RecordRead read = RecordRead::Missing;
+    ResetHistory history;  // Found only
+    // A copy that could not be parsed and was moved aside; or why the
+    // history is not known. Empty otherwise.
+    std::string problem;
+};
+
 class ResetRecords {
 public:
     virtual ~ResetRecords() = default;
     // The wall clock with the local offset now.
     virtual WallTime Now() = 0;
-    // False when there is no readable record.
-    virtual bool ReadHealth(HealthRecord &record) = 0;
+    // When this boot began, in Unix seconds, within a few seconds the same on each call in one boot.
+    virtual long long BootTime() = 0;
+    virtual RecordRead ReadHealth(HealthRecord &record) = 0;
     virtual std::string WriteHealth(const HealthRecord &record) = 0;
-    // A missing or unreadable history is an empty one.
-    virtual ResetHistory ReadHistory() = 0;
+    virtual HistoryRead ReadHistory() = 0;
+    // An empty answer only once the history is on the disk.
     virtual std::string WriteHistory(const ResetHistory &history) = 0;
 };
 

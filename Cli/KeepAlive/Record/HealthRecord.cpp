@@ -27,6 +27,7 @@ std::string FormatHealthRecord(const HealthRecord &record) {
     for (const auto &h : kHealthWords)
         if (h.health == record.health) word = h.word;
     return std::string(kHeader) + "\n" +
+           "sequence " + std::to_string(record.sequence) + "\n" +
            "time " + record::TimeField(record.time) + "\n" +
            "health " + word + "\n" +
            "failure " + record::OneLine(record.failure) + "\n" +
@@ -36,11 +37,19 @@ std::string FormatHealthRecord(const HealthRecord &record) {
 
 bool ParseHealthRecord(const std::string &text, HealthRecord &record) {
     std::vector<record::Field> fields;
-    if (!record::ReadFields(text, kHeader, fields) || fields.size() != 5) return false;
+    if (!record::ReadFields(text, kHeader, fields)) return false;
+    // Records from before copies were kept have no sequence.
+    unsigned long long sequence = 0;
+    if (!fields.empty() && fields[0].key == "sequence") {
+        if (!record::ReadCount(fields[0].value, sequence)) return false;
+        fields.erase(fields.begin());
+    }
+    if (fields.size() != 5) return false;
     const char *keys[] = {"time", "health", "failure", "since", "left"};
     for (size_t i = 0; i < fields.size(); ++i)
         if (fields[i].key != keys[i]) return false;
     HealthRecord read = {};
+    read.sequence = sequence;
     bool known = false;
     for (const auto &h : kHealthWords)
         if (fields[1].value == h.word) {

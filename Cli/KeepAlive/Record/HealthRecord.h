@@ -18,6 +18,8 @@ struct HealthRecord {
     std::string failure;
     WallTime since;                       // when the failure began (failing states)
     unsigned long long boardLeftSeconds;  // what the board had left at `time`
+    // How often it was written: of several copies the highest is the newest.
+    unsigned long long sequence = 0;
 };
 
 std::string FormatHealthRecord(const HealthRecord &record);

@@ -31,6 +31,10 @@ std::string ResetReason(const HealthRecord *last) {
     return "checks passing when last recorded at " + at + ": the keep-alive or the machine hung";
 }
 
+std::string UnreadableRecordReason() {
+    return "unknown: the keep-alive's last health record could not be read";
+}
+
 std::string PreviousRestartLine(const std::string &reason) {
     return "the previous restart was caused by the watchdog: " + reason;
 }
@@ -57,6 +61,11 @@ std::vector<std::string> HistoryLines(const ResetHistory &history) {
     for (auto entry = history.entries.rbegin(); entry != history.entries.rend(); ++entry)
         lines.push_back(LocalTimeText(entry->noticed) + "  " + entry->reason);
     return lines;
+}
+
+std::string HistoryNotKnownText() {
+    return "a copy of the reset history cannot be read (another program may hold it open): "
+           "the newest resets may be missing below";
 }
 
 std::string HistoryJson(const ResetHistory &history) {

@@ -13,6 +13,8 @@ namespace cli {
 
 // `last` is the health record found at the start; null when there was none.
 std::string ResetReason(const HealthRecord *last);
+// The reason when a record is there but cannot be read (another program holds it).
+std::string UnreadableRecordReason();
 // "the previous restart was caused by the watchdog: REASON"
 std::string PreviousRestartLine(const std::string &reason);
 // "Last reset : by the watchdog at LOCAL TIME (N in all since DATE): REASON"
@@ -21,6 +23,8 @@ std::string LastResetLine(const ResetHistory &history);
 std::string ResetsJson(const ResetHistory &history);
 // `history`: a summary line, then one line per entry, newest first.
 std::vector<std::string> HistoryLines(const ResetHistory &history);
+// Said by `history` when a copy of the history cannot be read: what it shows may not be the newest.
+std::string HistoryNotKnownText();
 // {"total":N,"first":"ISO 8601"|null,"resets":[{"time":...,"reason":...}, newest first]}
 std::string HistoryJson(const ResetHistory &history);
 

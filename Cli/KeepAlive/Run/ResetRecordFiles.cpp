@@ -4,6 +4,10 @@
 
 #include <sddl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "KeepAlive/Run/RecordFolderTrust.h"
 #include "System/AdministratorRights.h"
 #include "System/UniqueHandle.h"
@@ -50,12 +54,6 @@ std::string MakeFolder(const std::wstring &folder) {
     if (trust == RecordFolderTrust::Missing)
         return SystemError(("cannot make " + Utf8(folder)).c_str(), ERROR_PATH_NOT_FOUND);
     return UntrustedRecordFolderProblem(Utf8(folder), trust);
-}
-
-// What a folder that is not trusted holds counts as no record at all.
-bool ReadRecord(const wchar_t *name, std::string &content) {
-    const std::wstring folder = ResetRecordsFolder();
-    return JudgeRecordFolder(folder) == RecordFolderTrust::Trusted && ReadWholeFile(folder + name, content);
 }
 
 }  // namespace
@@ -126,33 +124,222 @@ WallTime WallClockNow() {
     return {unixSeconds, static_cast<int>(-bias)};
 }
 
+namespace {
+
+// Files from earlier versions may be larger than kLargestRecord: reasons were not capped then.
+const DWORD kLargestReadable = 16 * 1024 * 1024;
+// Of the three copies, a write counts once two have it.
+const int kCopiesNeeded = 2;
+
+struct Copy {
+    std::wstring path;
+    FileRead read = FileRead::Missing;
+    bool valid = false;
+    unsigned long long sequence = 0;
+    std::string text;
+};
+
+// Each copy as read; with no copy there at all, the single file of earlier versions in their place.
+template <size_t N>
+std::vector<Copy> ReadCopies(const wchar_t *const (&names)[N], const wchar_t *single,
+                             bool (*parse)(const std::string &, unsigned long long &)) {
+    const std::wstring folder = ResetRecordsFolder();
+    std::vector<Copy> copies;
+    // What a folder that is not trusted holds counts as no record at all.
+    if (JudgeRecordFolder(folder) != RecordFolderTrust::Trusted) return copies;
+    bool any = false;
+    for (const wchar_t *name : names) {
+        Copy copy;
+        copy.path = folder + name;
+        copy.read = ReadRecordFile(copy.path, copy.text);
+        copy.valid = copy.read == FileRead::Read && parse(copy.text, copy.sequence);
+        any = any || copy.read != FileRead::Missing;
+        copies.push_back(copy);
+    }
+    if (any) return copies;
+    Copy old;
+    old.path = folder + single;
+    old.read = ReadRecordFile(old.path, old.text);
+    old.valid = old.read == FileRead::Read && parse(old.text, old.sequence);
+    return {old};
+}
+
+// The newest valid copy, or null.
+const Copy *Newest(const std::vector<Copy> &copies) {
+    const Copy *newest = nullptr;
+    for (const Copy &copy : copies)
+        if (copy.valid && (!newest || copy.sequence > newest->sequence)) newest = &copy;
+    return newest;
+}
+
+// Copies that are there but did not read or parse: the newest may be among them.
+int Lost(const std::vector<Copy> &copies) {
+    int lost = 0;
+    for (const Copy &copy : copies) lost += copy.read != FileRead::Missing && !copy.valid;
+    return lost;
+}
+
+// Known when enough copies read: every write reached kCopiesNeeded of them.
+bool Known(const std::vector<Copy> &copies) {
+    if (copies.empty()) return true;  // a folder not trusted: no record
+    if (copies.size() == 1) return copies[0].read != FileRead::Unreadable;
+    return Lost(copies) <= static_cast<int>(copies.size()) - kCopiesNeeded;
+}
+
+bool HealthSequence(const std::string &text, unsigned long long &sequence) {
+    HealthRecord record = {};
+    if (!ParseHealthRecord(text, record)) return false;
+    sequence = record.sequence;
+    return true;
+}
+
+bool HistorySequence(const std::string &text, unsigned long long &sequence) {
+    ResetHistory history;
+    if (!ParseResetHistory(text, history)) return false;
+    sequence = history.sequence;
+    return true;
+}
+
+// Writes every copy, the oldest first, so that the newest stays whole until the last.
+template <size_t N>
+std::string WriteCopies(const wchar_t *const (&names)[N], const std::string &content,
+                        const std::vector<Copy> &known) {
+    const std::wstring folder = ResetRecordsFolder();
+    const std::string problem = MakeFolder(folder);
+    if (!problem.empty()) return problem;
+    std::vector<std::pair<unsigned long long, std::wstring>> order;
+    for (const wchar_t *name : names) {
+        unsigned long long rank = 0;  // a copy that is missing or not valid goes first
+        for (const Copy &copy : known)
+            if (copy.path == folder + name && copy.valid) rank = copy.sequence + 1;
+        order.push_back({rank, folder + name});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    int written = 0;
+    std::string first;
+    for (const auto &copy : order) {
+        const std::string failed = ReplaceFileAtomically(copy.second, content);
+        if (failed.empty()) ++written;
+        else if (first.empty()) first = failed;
+    }
+    return written >= kCopiesNeeded ? std::string() : first;
+}
+
+unsigned long long NextSequence(const std::vector<Copy> &copies) {
+    const Copy *newest = Newest(copies);
+    return newest ? newest->sequence + 1 : 1;
+}
+
+// The first free name of kBadHistoryName's list, or empty.
+std::wstring FreeBadName(const std::wstring &folder) {
+    for (int n = 1; n <= 9; ++n) {
+        const std::wstring name =
+            folder + kBadHistoryName + (n == 1 ? std::wstring() : L"." + std::to_wstring(n)) + L".bad";
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return name;
+    }
+    return std::wstring();
+}
+
+// The history the newest copy gives; a broken copy newer than every whole
+// one gives what can be made out of it, its count above all.
+HistoryRead HistoryOf(const std::vector<Copy> &copies) {
+    HistoryRead result;
+    bool found = false;
+    bool foundValid = false;
+    for (const Copy &copy : copies) {
+        ResetHistory history;
+        if (copy.read != FileRead::Read ||
+            !(copy.valid ? ParseResetHistory(copy.text, history) : SalvageResetHistory(copy.text, history)))
+            continue;
+        const bool newer = !found || history.sequence > result.history.sequence ||
+                           (history.sequence == result.history.sequence && copy.valid && !foundValid);
+        if (!newer) continue;
+        result.history = history;
+        found = true;
+        foundValid = copy.valid;
+    }
+    result.read = !Known(copies) ? RecordRead::Unknown : found ? RecordRead::Found : RecordRead::Missing;
+    return result;
+}
+
+}  // namespace
+
+FileRead ReadRecordFile(const std::wstring &path, std::string &content) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing
+                                                                              : FileRead::Unreadable;
+    }
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > kLargestReadable) return FileRead::Unreadable;
+    content.assign(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!content.empty() && (!ReadFile(file.Get(), &content[0], static_cast<DWORD>(content.size()), &read, nullptr) ||
+                             read != content.size()))
+        return FileRead::Unreadable;
+    return FileRead::Read;
+}
+
+long long BootTimeNow() { return WallClockNow().unixSeconds - static_cast<long long>(GetTickCount64() / 1000); }
+
 WallTime ResetRecordFiles::Now() { return WallClockNow(); }
 
-bool ResetRecordFiles::ReadHealth(HealthRecord &record) {
-    std::string text;
-    return ReadRecord(kHealthRecordFileName, text) && ParseHealthRecord(text, record);
+long long ResetRecordFiles::BootTime() { return BootTimeNow(); }
+
+RecordRead ResetRecordFiles::ReadHealth(HealthRecord &record) {
+    const std::vector<Copy> copies = ReadCopies(kHealthRecordCopies, kHealthRecordFileName, HealthSequence);
+    const Copy *newest = Newest(copies);
+    if (!Known(copies)) return RecordRead::Unknown;
+    if (!newest) return Lost(copies) ? RecordRead::Unknown : RecordRead::Missing;
+    return ParseHealthRecord(newest->text, record) ? RecordRead::Found : RecordRead::Unknown;
 }
 
 std::string ResetRecordFiles::WriteHealth(const HealthRecord &record) {
-    return Write(kHealthRecordFileName, FormatHealthRecord(record));
+    const std::vector<Copy> copies = ReadCopies(kHealthRecordCopies, kHealthRecordFileName, HealthSequence);
+    HealthRecord numbered = record;
+    numbered.sequence = NextSequence(copies);
+    return WriteCopies(kHealthRecordCopies, FormatHealthRecord(numbered), copies);
 }
 
-ResetHistory ResetRecordFiles::ReadHistory() { return ReadResetHistoryFile(); }
+HistoryRead ResetRecordFiles::ReadHistory() {
+    std::vector<Copy> copies = ReadCopies(kResetHistoryCopies, kResetHistoryFileName, HistorySequence);
+    HistoryRead result = HistoryOf(copies);
+    if (result.read == RecordRead::Unknown) {
+        result.problem = "a copy of the reset history cannot be read (another program may hold it open)";
+        return result;
+    }
+    // Out of the way before a write could replace it, and kept for whoever looks into it.
+    const std::wstring folder = ResetRecordsFolder();
+    for (const Copy &copy : copies) {
+        if (copy.read != FileRead::Read || copy.valid) continue;
+        const std::wstring aside = FreeBadName(folder);
+        if (aside.empty() || !MoveFileExW(copy.path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            result.read = RecordRead::Unknown;
+            result.problem = SystemError(("cannot move aside " + Utf8(copy.path)).c_str(), GetLastError());
+            return result;
+        }
+        if (!result.problem.empty()) result.problem += "; ";
+        result.problem += Utf8(copy.path) + " moved to " + Utf8(aside);
+    }
+    return result;
+}
 
 std::string ResetRecordFiles::WriteHistory(const ResetHistory &history) {
-    return Write(kResetHistoryFileName, FormatResetHistory(history));
+    const std::vector<Copy> copies = ReadCopies(kResetHistoryCopies, kResetHistoryFileName, HistorySequence);
+    ResetHistory numbered = history;
+    numbered.sequence = NextSequence(copies);
+    if (numbered.sequence <= history.sequence) numbered.sequence = history.sequence + 1;
+    return WriteCopies(kResetHistoryCopies, FormatResetHistory(numbered), copies);
 }
 
-std::string ResetRecordFiles::Write(const wchar_t *name, const std::string &content) {
-    const std::wstring folder = ResetRecordsFolder();
-    const std::string problem = MakeFolder(folder);
-    return problem.empty() ? ReplaceFileAtomically(folder + name, content) : problem;
-}
-
-ResetHistory ReadResetHistoryFile() {
-    std::string text;
-    if (!ReadRecord(kResetHistoryFileName, text)) return ResetHistory();
-    return ParseResetHistory(text);
+ResetHistory ReadResetHistoryFile(bool *known) {
+    const HistoryRead read = HistoryOf(ReadCopies(kResetHistoryCopies, kResetHistoryFileName, HistorySequence));
+    if (known) *known = read.read != RecordRead::Unknown;
+    return read.history;
 }
 
 }  // namespace cli

@@ -3,6 +3,13 @@
 // status and history, which only read them. Each write replaces the whole
 // file atomically: a temporary file in the same folder, flushed, then moved
 // over the old one, so a reset in the middle leaves the old or the new file.
+//
+// Each is kept in three copies, all written each time, the oldest first, and
+// numbered: the highest number that reads is the newest. Any user may open
+// them for reading, and so hold one so that it can be neither replaced nor
+// read; a write counts once two copies have it, so one held copy stops
+// neither writing nor knowing the newest. A copy that is there but cannot be
+// read leaves the newest unknown when a second one is lost too.
 #pragma once
 
 #include <string>
@@ -15,6 +22,20 @@ namespace cli {
 std::wstring ResetRecordsFolder();
 const wchar_t kHealthRecordFileName[] = L"keepalive-health.txt";
 const wchar_t kResetHistoryFileName[] = L"reset-history.txt";
+// The copies; the single files above are what earlier versions wrote, read
+// while none of the copies exists.
+const wchar_t *const kHealthRecordCopies[] = {L"keepalive-health.a.txt", L"keepalive-health.b.txt",
+                                              L"keepalive-health.c.txt"};
+const wchar_t *const kResetHistoryCopies[] = {L"reset-history.a.txt", L"reset-history.b.txt",
+                                              L"reset-history.c.txt"};
+// Where a history that cannot be parsed goes, never overwritten: the first free of
+// reset-history.bad, reset-history.2.bad ... reset-history.9.bad.
+const wchar_t kBadHistoryName[] = L"reset-history";
+
+enum class FileRead { Read, Missing, Unreadable };
+// Tells a missing file from one that is there but cannot be read (held
+// open without sharing, refused, too large); `content` is valid on Read.
+FileRead ReadRecordFile(const std::wstring &path, std::string &content);
 
 // The whole file, or false when it cannot be read.
 bool ReadWholeFile(const std::wstring &path, std::string &content);
@@ -29,19 +50,22 @@ std::string ReplaceFileAtomically(const std::wstring &path, const std::string &c
 // The local wall clock now.
 WallTime WallClockNow();
 
+// When this boot began: the wall clock less the tick count.
+long long BootTimeNow();
+
 class ResetRecordFiles : public ResetRecords {
 public:
     WallTime Now() override;
-    bool ReadHealth(HealthRecord &record) override;
+    long long BootTime() override;
+    RecordRead ReadHealth(HealthRecord &record) override;
     std::string WriteHealth(const HealthRecord &record) override;
-    ResetHistory ReadHistory() override;
+    // Moves a copy that cannot be parsed aside first.
+    HistoryRead ReadHistory() override;
     std::string WriteHistory(const ResetHistory &history) override;
-
-private:
-    std::string Write(const wchar_t *name, const std::string &content);
 };
 
-// For status and history: they only read.
-ResetHistory ReadResetHistoryFile();
+// For status and history: they only read. An unknown history reads as what
+// can be made out of the copies that read; `known` says whether that is all.
+ResetHistory ReadResetHistoryFile(bool *known = nullptr);
 
 }  // namespace cli

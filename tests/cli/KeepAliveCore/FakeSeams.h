@@ -99,6 +99,10 @@ public:
     }
     int ClearTimedOut() override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (refuseClears > 0) {
+            --refuseClears;
+            return WDT_ERROR_NOT_READY;
+        }
         timedOut = false;
         return WDT_SUCCESS;
     }
@@ -150,6 +154,7 @@ public:
     int restores = 0;
     bool refuseRestore = false;
     bool timedOut = false;  // the status bit, as the chip keeps it over a reset
+    int refuseClears = 0;   // the next clears of it fail, as on a bus held elsewhere
     int statusReads = 0;
     int counterReads = 0;
 
@@ -243,15 +248,19 @@ public:
 };
 
 // The record files in memory, on a wall clock that follows the fake clock;
-// `refuse` makes every write fail as an unwritable folder does.
+// `refuse` makes every write fail as an unwritable folder does, `unknown`
+// makes the history read as held by another program, and `boot` is when the
+// boot began (a reboot moves it on).
 class MemoryRecords : public cli::ResetRecords {
 public:
     explicit MemoryRecords(FakeClock &clock) : m_clock(clock) {}
     cli::WallTime Now() override { return {kEpoch + static_cast<long long>(m_clock.NowMs() / 1000), 60}; }
-    bool ReadHealth(cli::HealthRecord &record) override {
-        if (!hasHealth) return false;
+    long long BootTime() override { return boot; }
+    cli::RecordRead ReadHealth(cli::HealthRecord &record) override {
+        if (healthUnknown) return cli::RecordRead::Unknown;
+        if (!hasHealth) return cli::RecordRead::Missing;
         record = health;
-        return true;
+        return cli::RecordRead::Found;
     }
     std::string WriteHealth(const cli::HealthRecord &record) override {
         if (!refuse.empty()) return refuse;
@@ -260,19 +269,41 @@ public:
         healthWrites.push_back(record);
         return std::string();
     }
-    cli::ResetHistory ReadHistory() override { return history; }
+    cli::HistoryRead ReadHistory() override {
+        ++historyReads;
+        cli::HistoryRead read;
+        if (!unknown.empty()) {
+            read.read = cli::RecordRead::Unknown;
+            read.problem = unknown;
+            return read;
+        }
+        read.read = history.total ? cli::RecordRead::Found : cli::RecordRead::Missing;
+        read.history = history;
+        read.problem = movedAside;
+        movedAside.clear();
+        return read;
+    }
     std::string WriteHistory(const cli::ResetHistory &written) override {
         if (!refuse.empty()) return refuse;
+        if (!refuseHistory.empty()) return refuseHistory;
         history = written;
+        ++historyWrites;
         return std::string();
     }
 
     static const long long kEpoch = 1773036000;  // 2026-03-09 06:00:00 UTC
     bool hasHealth = false;
+    bool healthUnknown = false;
     cli::HealthRecord health = {};
     std::vector<cli::HealthRecord> healthWrites;
     cli::ResetHistory history;
     std::string refuse;
+    std::string refuseHistory;
+    std::string unknown;
+    std::string movedAside;  // said by the next read, as a copy moved aside
+    long long boot = kEpoch - 3600;
+    int historyReads = 0;
+    int historyWrites = 0;
 
 private:
     FakeClock &m_clock;

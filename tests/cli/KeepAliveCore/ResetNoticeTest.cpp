@@ -174,10 +174,13 @@ TEST(ResetNotice, RecordsThatCannotBeWrittenAreSaidOnceAndChangeNothingElse) {
     EXPECT_EQ(1, bad.Count(KeepAliveEvent::RecordsUnavailable));
     EXPECT_EQ(0, good.Count(KeepAliveEvent::RecordsUnavailable));
     EXPECT_EQ(1, bad.Count(KeepAliveEvent::WatchdogReset)) << "the reset is said all the same";
-    EXPECT_FALSE(refused.board.timedOut);
+    EXPECT_EQ(1, bad.Count(KeepAliveEvent::ResetNotRecorded));
+    EXPECT_TRUE(refused.board.timedOut) << "kept: the bit is all that tells of the reset";
+    EXPECT_FALSE(writable.board.timedOut);
     std::vector<KeepAliveEvent> others;
     for (const fakes::Said &said : bad.events.said)
-        if (said.event != KeepAliveEvent::RecordsUnavailable) others.push_back(said.event);
+        if (said.event != KeepAliveEvent::RecordsUnavailable && said.event != KeepAliveEvent::ResetNotRecorded)
+            others.push_back(said.event);
     EXPECT_EQ(good.events.Events(), others);
     for (const fakes::Said &said : bad.events.said)
         if (said.event == KeepAliveEvent::RecordsUnavailable)
@@ -205,6 +208,124 @@ TEST(ResetNotice, TheBitIsReadBeforeArmingAndOnceWhileTheServiceWaits) {
     EXPECT_FALSE(machine.board.timedOut);
     EXPECT_EQ(KeepAliveEvent::WaitingForBoard, events.said.front().event);
     EXPECT_EQ(KeepAliveEvent::Started, events.said.back().event) << "the reset is said before the start";
+}
+
+// A history that cannot take the reset yet (held by another program, or its
+// write refused) keeps the status bit; each round tries again, the trouble is
+// said once, and the entry goes in once, with the reason found at the start.
+TEST(ResetNotice, TheBitIsKeptUntilTheEntryIsWrittenAndTriedAgainEachRound) {
+    struct Case {
+        const char *name;
+        std::string fakes::MemoryRecords::*trouble;
+    } cases[] = {
+        {"history cannot be read", &fakes::MemoryRecords::unknown},
+        {"history cannot be written", &fakes::MemoryRecords::refuseHistory},
+    };
+    for (const Case &c : cases) {
+        Machine machine;
+        Start(machine, "--timeout 10 --interval 2", {kPass, kFail, kFail, kFail, kFail, kFail, kFail}).Run(false);
+        machine.board.timedOut = true;
+        machine.records.boot += 600;  // the reboot
+        machine.records.*c.trouble = "held by another program";
+        Start after(machine, "--timeout 10 --interval 2", {kPass, kPass, kPass, kPass, kPass, kPass});
+        after.Run(true);
+        EXPECT_EQ(1, after.Count(KeepAliveEvent::ResetNotRecorded)) << c.name << ": said once, not each round";
+        EXPECT_EQ(1, after.Count(KeepAliveEvent::WatchdogReset)) << c.name;
+        EXPECT_TRUE(machine.board.timedOut) << c.name << ": never recorded, so never cleared";
+        EXPECT_EQ(0u, machine.records.history.total) << c.name;
+    }
+}
+
+TEST(ResetNotice, TheEntryGoesInOnceTheHistoryIsFreeAndOnlyThenTheBitIsCleared) {
+    Machine machine;
+    Start(machine, "--timeout 10 --interval 2", {kPass, kFail, kFail, kFail, kFail, kFail, kFail}).Run(false);
+    machine.board.timedOut = true;
+    machine.records.boot += 600;
+    machine.records.unknown = "held by another program";
+    const int readsBefore = machine.records.historyReads;
+    std::string error;
+    cli::KeepAlivePlan plan = {};
+    ASSERT_TRUE(cli::ParseKeepAliveOptions(Words("--timeout 10 --interval 2"), 0, plan, error));
+    cli::HealthChecker checks;
+    checks.Add(std::make_unique<ScriptedCheck>(machine.clock, "x", [](int) { return Answer{kPass, 0}; }));
+    fakes::EventLog events;
+    fakes::LastRecord owner;
+    cli::KeepAliveCore core(plan, {machine.board, machine.clock, checks, events, owner, machine.records}, {});
+    ASSERT_EQ(WDT_SUCCESS, core.Arm()) << "the keep-alive runs whatever the history does";
+    ASSERT_TRUE(core.Round());
+    ASSERT_TRUE(core.Round());
+    EXPECT_TRUE(machine.board.timedOut);
+    EXPECT_GE(machine.records.historyReads - readsBefore, 3) << "tried at the start and in each round";
+    machine.records.unknown.clear();
+    machine.board.refuseClears = 1;  // and the first clear finds the bus held
+    ASSERT_TRUE(core.Round());
+    EXPECT_EQ(1u, machine.records.history.total);
+    EXPECT_TRUE(machine.board.timedOut) << "the clear failed: tried again";
+    ASSERT_TRUE(core.Round());
+    ASSERT_TRUE(core.Round());
+    EXPECT_FALSE(machine.board.timedOut);
+    EXPECT_EQ(1u, machine.records.history.total) << "once, though tried in several rounds";
+    EXPECT_EQ(1, machine.records.historyWrites);
+    ASSERT_EQ(1u, machine.records.history.entries.size());
+    EXPECT_EQ(0u, machine.records.history.entries[0].reason.find("check failing since ")) << "the reason found at the start, not the start's own record";
+    EXPECT_EQ(machine.records.boot, machine.records.history.entries[0].boot);
+}
+
+// A start killed between recording the reset and clearing the bit, or whose
+// clear failed on a held bus, leaves the bit set: the next start in the same
+// boot adds nothing and says nothing, and clears it; a later boot's reset is
+// a new one.
+TEST(ResetNotice, ASecondNoticeInTheSameBootAddsNothing) {
+    Machine machine;
+    machine.board.timedOut = true;
+    machine.board.refuseClears = 1000;  // the bus stays held: the clear never works in this start
+    Start(machine, "--timeout 10 --interval 2", {kPass, kPass}).Run(false);
+    ASSERT_EQ(1u, machine.records.history.total);
+    ASSERT_TRUE(machine.board.timedOut);
+    machine.board.refuseClears = 0;
+
+    Start again(machine, "--timeout 10 --interval 2", {kPass});
+    again.Run(true);
+    EXPECT_EQ(1u, machine.records.history.total) << "the same reset, the same boot";
+    EXPECT_EQ(0, again.Count(KeepAliveEvent::WatchdogReset)) << "said by the start that recorded it";
+    EXPECT_FALSE(machine.board.timedOut);
+
+    // Within the tolerance of a boot time read again later.
+    machine.board.timedOut = true;
+    machine.records.boot += cli::kSameBootSeconds - 1;
+    Start(machine, "--timeout 10 --interval 2", {kPass}).Run(true);
+    EXPECT_EQ(1u, machine.records.history.total);
+
+    machine.board.timedOut = true;
+    machine.records.boot += 600;  // a reboot
+    Start later(machine, "--timeout 10 --interval 2", {kPass});
+    later.Run(true);
+    EXPECT_EQ(2u, machine.records.history.total);
+    EXPECT_EQ(1, later.Count(KeepAliveEvent::WatchdogReset));
+}
+
+// A health record that is there but cannot be read gives no invented reason.
+TEST(ResetNotice, AnUnreadableHealthRecordGivesNoFalseReason) {
+    Machine machine;
+    Start(machine, "--timeout 10 --interval 2", {kPass, kFail, kFail, kFail, kFail, kFail, kFail}).Run(false);
+    machine.board.timedOut = true;
+    machine.records.healthUnknown = true;
+    Start after(machine, "--timeout 10 --interval 2", {kPass});
+    after.Run(true);
+    ASSERT_EQ(1u, machine.records.history.entries.size());
+    EXPECT_EQ(cli::UnreadableRecordReason(), machine.records.history.entries[0].reason);
+}
+
+TEST(ResetNotice, ACopyMovedAsideIsSaid) {
+    Machine machine;
+    machine.board.timedOut = true;
+    machine.records.movedAside = "reset-history.a.txt moved to reset-history.bad";
+    Start after(machine, "--timeout 10 --interval 2", {kPass});
+    after.Run(true);
+    ASSERT_EQ(1, after.Count(KeepAliveEvent::HistoryMovedAside));
+    for (const fakes::Said &said : after.events.said)
+        if (said.event == KeepAliveEvent::HistoryMovedAside)
+            EXPECT_NE(std::string::npos, said.line.find("moved to reset-history.bad")) << said.line;
 }
 
 }  // namespace
