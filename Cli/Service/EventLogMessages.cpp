@@ -23,6 +23,8 @@ EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
     case KeepAliveEvent::WatchdogReset: return {MSG_KEEPALIVE_WATCHDOG_RESET, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::RecordsUnavailable: return {MSG_KEEPALIVE_RECORDS_UNAVAILABLE, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::MetricsUnavailable: return {MSG_KEEPALIVE_METRICS_UNAVAILABLE, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::LogWorks: return {MSG_KEEPALIVE_LOG_WORKS, EVENTLOG_INFORMATION_TYPE};
+    case KeepAliveEvent::LogNotRotated: return {MSG_KEEPALIVE_LOG_NOT_ROTATED, EVENTLOG_WARNING_TYPE};
     }
     return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
 }

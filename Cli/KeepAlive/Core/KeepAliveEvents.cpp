@@ -14,10 +14,12 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::NamesHeld:
     case KeepAliveEvent::WatchdogReset:
     case KeepAliveEvent::RecordsUnavailable:
-    case KeepAliveEvent::MetricsUnavailable: return true;
+    case KeepAliveEvent::MetricsUnavailable:
+    case KeepAliveEvent::LogNotRotated: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:
+    case KeepAliveEvent::LogWorks:
     case KeepAliveEvent::Stopped: break;
     }
     return false;

@@ -22,6 +22,8 @@ enum class KeepAliveEvent {
     WatchdogReset,     // the start found the time-out status: the watchdog caused the restart
     RecordsUnavailable,  // the health record or the reset history cannot be written
     MetricsUnavailable,  // the --metrics-file cannot be written
+    LogWorks,            // the log takes lines again after it stopped
+    LogNotRotated,       // the log could not be moved to FILE.1
 };
 
 class KeepAliveEventSink {

@@ -16,19 +16,6 @@ std::wstring ResetRecordsFolder();
 const wchar_t kHealthRecordFileName[] = L"keepalive-health.txt";
 const wchar_t kResetHistoryFileName[] = L"reset-history.txt";
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::wstring &path, std::string &content);
-// Flushed: on the disk before it replaces the old file, so that a reset right
-// after leaves the new one whole; the records need that, metrics written
-// again each round do not.
-enum class Durability { Flushed, Unflushed };
-// Writes `content` to `path` through a temporary file in the same folder;
-// an empty answer, or why it failed.
-std::string ReplaceFileAtomically(const std::wstring &path, const std::string &content,
-                                  Durability durability = Durability::Flushed);
-// The local wall clock now.
-WallTime WallClockNow();
-
 class ResetRecordFiles : public ResetRecords {
 public:
     WallTime Now() override;
