@@ -31,13 +31,13 @@ int RunCommand(const cli::Command &command) {
     case CommandKind::Clear: return cli::RunChange(command);
     case CommandKind::KeepAlive: return cli::RunKeepAlive(command.keepAlive);
     case CommandKind::KeepAliveStop: return cli::RunKeepAliveStop();
-    case CommandKind::ServiceInstall: return cli::RunServiceInstall(command.serviceOptions);
+    case CommandKind::ServiceInstall: return cli::RunServiceInstall(command.serviceOptions, command.keepAlive);
     case CommandKind::ServiceUninstall: return cli::RunServiceUninstall();
     case CommandKind::ServiceStop: return cli::RunServiceStop();
     case CommandKind::ServiceRun: return cli::RunServiceHost(command.keepAlive);
-    // The options were accepted as service install would accept them: an
-    // installer checks them this way before it registers the service.
-    case CommandKind::ServiceCheck: return cli::kExitSuccess;
+    // The options as service install would take them: an installer checks
+    // them this way before it registers the service.
+    case CommandKind::ServiceCheck: return cli::RunServiceCheck(command.keepAlive);
     }
     return cli::kExitFailure;
 }

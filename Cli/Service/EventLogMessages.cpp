@@ -27,6 +27,8 @@ EventLogEntryKind EventLogEntryFor(KeepAliveEvent event) {
     case KeepAliveEvent::HistoryMovedAside: return {MSG_KEEPALIVE_HISTORY_MOVED_ASIDE, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::BusWaited: return {MSG_KEEPALIVE_BUS_WAITED, EVENTLOG_WARNING_TYPE};
     case KeepAliveEvent::BusHeldPastRefresh: return {MSG_KEEPALIVE_BUS_HELD, EVENTLOG_WARNING_TYPE};
+    case KeepAliveEvent::LogWorks: return {MSG_KEEPALIVE_LOG_WORKS, EVENTLOG_INFORMATION_TYPE};
+    case KeepAliveEvent::LogNotRotated: return {MSG_KEEPALIVE_LOG_NOT_ROTATED, EVENTLOG_WARNING_TYPE};
     }
     return {MSG_KEEPALIVE_STOPPED, EVENTLOG_INFORMATION_TYPE};
 }

@@ -66,4 +66,13 @@ bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
     return true;
 }
 
+std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::string &programPath) {
+    std::vector<ServiceFile> files;
+    if (!plan.logFile.empty()) files.push_back({plan.logFile, true});
+    if (!plan.metricsFile.empty()) files.push_back({plan.metricsFile, true});
+    files.push_back({programPath, false});
+    for (const std::string &command : plan.checkCommands) files.push_back({CommandProgram(command), false});
+    return files;
+}
+
 }  // namespace cli

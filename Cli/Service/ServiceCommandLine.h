@@ -29,4 +29,21 @@ bool IsFullPath(const std::string &path);
 // search path could be one that any user put in a folder of it.
 bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error);
 
+// A file whose folder the service must be able to trust: users who can change
+// that folder could redirect what the service writes as LocalSystem, or
+// replace what it starts.
+struct ServiceFile {
+    std::string path;  // full, as CheckServicePaths requires
+    // Written by the keep-alive (--log, --metrics-file): it makes a missing
+    // folder with the administrators' access list, and judges it before it
+    // writes there. A missing folder of a program is judged by the one above
+    // it, where it would be made.
+    bool written;
+};
+// The --log file, the --metrics-file, the service's own program and the
+// program of each check command. A check program is named by its full path
+// (CheckServicePaths), and the search for it (SearchPathW, adding ".exe"
+// when it has no extension) finds it in that path's own folder.
+std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::string &programPath);
+
 }  // namespace cli

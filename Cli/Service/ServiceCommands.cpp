@@ -4,14 +4,16 @@
 
 #include <string.h>
 
+#include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Run/KeepAliveInstance.h"
-#include "System/AdministratorRights.h"
 #include "Service/EventSourceRegistration.h"
 #include "Service/ServiceCommandLine.h"
 #include "Service/ServiceIdentity.h"
 #include "Service/ServiceRecovery.h"
 #include "Service/ServiceTexts.h"
+#include "System/AdministratorRights.h"
 #include "System/ConsoleOutput.h"
+#include "System/FolderTrust.h"
 #include "System/UniqueHandle.h"
 #include "System/WideText.h"
 #include "Texts/ExitCodes.h"
@@ -140,14 +142,38 @@ int StopJudged(SC_HANDLE service, bool uninstalling) {
     return kExitSuccess;
 }
 
+// Why the service may not run with `plan`: "users can change FOLDER: ..."
+// for the first folder of its files that users other than administrators
+// can change; empty when there is none.
+std::string FolderUsersCanChange(const KeepAlivePlan &plan) {
+    for (const ServiceFile &file : ServiceFiles(plan, Utf8(ProgramPath()))) {
+        std::wstring judged = FolderHolding(Wide(file.path));
+        const FolderTrust trust =
+            file.written ? JudgeFolder(judged) : JudgeFolderOrWhereItWouldBeMade(judged, judged);
+        if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange)
+            return UsersCanChangeText(Utf8(judged), trust == FolderTrust::Link);
+    }
+    return std::string();
+}
+
 }  // namespace
 
-int RunServiceInstall(const std::vector<std::string> &options) {
+int RunServiceCheck(const KeepAlivePlan &plan) {
+    const std::string problem = FolderUsersCanChange(plan);
+    if (problem.empty()) return kExitSuccess;
+    WriteError(problem);
+    return kExitBadInput;
+}
+
+int RunServiceInstall(const std::vector<std::string> &options, const KeepAlivePlan &plan) {
     const char command[] = "service install";
     if (!RunsAsAdministrator()) {
         WriteError(NeedsAdministratorText(command));
         return kExitFailure;
     }
+    // Nothing is registered for a plan that service check refuses.
+    const int checked = RunServiceCheck(plan);
+    if (checked != kExitSuccess) return checked;
     KeepAliveOwner running = {};
     if (ReadKeepAliveOwner(running) && !running.service) {
         WriteError(ConsoleKeepAliveRunningText(running.processId));

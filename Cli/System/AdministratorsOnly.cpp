@@ -18,7 +18,8 @@ bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PS
         case ACCESS_ALLOWED_ACE_TYPE:
         case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {  // the same layout: mask, then the SID
             ACCESS_ALLOWED_ACE *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
-            if ((allowed->Mask & ~readOnly) != 0 && !IsAdministratorsOrSystem(&allowed->SidStart, alsoTrusted))
+            if ((allowed->Mask & ~readOnly) != 0 && !IsAdministratorsOrSystem(&allowed->SidStart, alsoTrusted) &&
+                !IsWellKnownSid(&allowed->SidStart, WinCreatorOwnerSid))
                 return false;
             break;
         }

@@ -14,7 +14,9 @@ bool IsAdministratorsOrSystem(PSID sid, PSID alsoTrusted = nullptr);
 // is an access list (a null one lets everyone in), and it allows nobody else
 // anything beyond `readOnly`. Deny entries only take rights away, so they
 // count for nothing either way; an allow entry of a kind this cannot read
-// counts against trust.
+// counts against trust. An entry for CREATOR OWNER lets nobody in: it is
+// handed to whoever makes something inside, and the rest of the list lets
+// only SYSTEM and administrators make anything (Windows' own folders have one).
 bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PSID alsoTrusted = nullptr);
 
 }  // namespace cli

@@ -9,7 +9,8 @@
 #include "KeepAlive/Metrics/PrometheusText.h"
 #include "KeepAlive/Record/ResetHistory.h"
 #include "KeepAlive/Run/MetricsFile.h"
-#include "KeepAlive/Run/ResetRecordFiles.h"
+#include "System/AtomicReplace.h"
+#include "System/WholeFile.h"
 #include "System/WideText.h"
 #include "BenchClock.h"
 

@@ -14,6 +14,7 @@
 #include "CliCase.h"
 #include "Occurrences.h"
 #include "FileText.h"
+#include "LetEveryoneChange.h"
 #include "KeepAlive/Record/ResetHistory.h"
 #include "Narrow.h"
 #include "PortTrace.h"
@@ -123,6 +124,48 @@ TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotSh
     EXPECT_EQ(1u, Occurrences(ReadFileText(log), kUnavailable)) << "the stop's record said nothing new\n" << ReadFileText(log);
     EXPECT_EQ(std::set<std::wstring>{L"reset-history.txt"}, FilesIn(records)) << "nothing written into the folder";
     EXPECT_EQ(forgedText, ReadFileText(records + L"reset-history.txt")) << "left as it was";
+}
+
+class CliFoldersUsersCanChange : public CliCase {};
+
+// The folders of --log, --metrics-file and each check program judged as the
+// record folder is: service check refuses the first one users can change,
+// naming it, and a console keep-alive run as an administrator (as Wine runs
+// every program) says so once and writes no log there.
+TEST_F(CliFoldersUsersCanChange, ServiceCheckRefusesThemAndTheKeepAliveWritesNothingThere) {
+    const std::wstring open = folder->File(L"open");
+    const std::wstring kept = folder->File(L"kept");
+    ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(kept.c_str(), nullptr));
+    ASSERT_TRUE(LetEveryoneChange(open));
+    const std::string said = "users can change " + Narrow(open) + ": someone besides SYSTEM, Administrators";
+    struct Case {
+        std::wstring options;
+        bool refused;
+    };
+    const Case cases[] = {
+        {L"--log " + kept + L"\\ka.log --metrics-file " + kept + L"\\wdt.prom --check-command " + kept + L"\\check.exe",
+         false},
+        {L"--log " + open + L"\\ka.log", true},
+        {L"--metrics-file " + open + L"\\wdt.prom", true},
+        {L"--check-command \"" + open + L"\\check.exe /quiet\"", true},
+        // Not there yet: whoever may change the folder above may make it.
+        {L"--check-command " + open + L"\\later\\check.exe", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Narrow(c.options));
+        const Finished check = Cli(L"service check --timeout 90 " + c.options);
+        EXPECT_EQ(c.refused ? 2u : 0u, check.exitCode) << check.err;
+        EXPECT_EQ(c.refused ? 1u : 0u, Occurrences(check.err, said)) << check.err;
+    }
+
+    // Without a provider the keep-alive ends before arming, after its first lines.
+    RemoveProvider();
+    const Finished run = Cli(L"keepalive --timeout 5 --log " + open + L"\\ka.log");
+    EXPECT_EQ(3u, run.exitCode) << run.err;
+    const std::string refused = said + " and TrustedInstaller owns it or may change it; the keep-alive writes no log there";
+    EXPECT_EQ(1u, Occurrences(run.err, refused)) << run.err;
+    EXPECT_TRUE(FilesIn(open + L"\\").empty()) << "nothing was written there";
 }
 
 }  // namespace

@@ -18,10 +18,12 @@ bool IsTrouble(KeepAliveEvent event) {
     case KeepAliveEvent::ResetNotRecorded:
     case KeepAliveEvent::HistoryMovedAside:
     case KeepAliveEvent::BusWaited:
-    case KeepAliveEvent::BusHeldPastRefresh: return true;
+    case KeepAliveEvent::BusHeldPastRefresh:
+    case KeepAliveEvent::LogNotRotated: return true;
     case KeepAliveEvent::Started:
     case KeepAliveEvent::ChecksPassing:
     case KeepAliveEvent::RefreshWorks:
+    case KeepAliveEvent::LogWorks:
     case KeepAliveEvent::Stopped: break;
     }
     return false;

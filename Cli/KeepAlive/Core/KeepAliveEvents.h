@@ -26,6 +26,8 @@ enum class KeepAliveEvent {
     BusHeldPastRefresh,  // the bus held until the board would run out: the counter written without the lock
     ResetNotRecorded,    // the reset history cannot take the reset yet: the status bit is kept
     HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
+    LogWorks,            // the log takes lines again after it stopped
+    LogNotRotated,       // the log could not be moved to FILE.1
 };
 
 class KeepAliveEventSink {

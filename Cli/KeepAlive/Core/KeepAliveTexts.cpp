@@ -190,4 +190,36 @@ std::string NamesHeldByOthersText(bool service) {
 
 std::string NoKeepAliveText() { return "no keep-alive is running"; }
 
+std::string UsersCanChangeText(const std::string &folder, bool link) {
+    return "users can change " + folder +
+           (link ? ": it is a link to another place"
+                 : ": someone besides SYSTEM, Administrators and TrustedInstaller owns it or may change it");
+}
+
+std::string LogFolderRefusedLine(const std::string &problem, bool service) {
+    return problem + "; the keep-alive writes no log there, and its events go to " +
+           (service ? "the event log only" : "the console");
+}
+
+std::string LogNotOpenedText(const std::string &path, unsigned long error) {
+    const unsigned long stoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK: what was reached is not the file named
+    return "cannot open the log file " + path + (error == stoppedOnLink ? ": it is a link, or reached through one" : "") +
+           " (Windows error " + std::to_string(error) + ")";
+}
+
+std::string LogStoppedLine(const std::string &problem, bool service) {
+    return problem + "; events go to " + (service ? "the event log only" : "the console") +
+           " until the log takes them again";
+}
+
+std::string LogWorksAgainLine(const std::string &path) { return "the log file " + path + " takes events again"; }
+
+std::string LogNotRotatedLine(const std::string &path, unsigned long error, unsigned long truncateError) {
+    const std::string moved = "cannot move the log file " + path + " to " + path + ".1 (Windows error " +
+                              std::to_string(error) + ")";
+    if (!truncateError) return moved + "; it starts again from the beginning instead";
+    return moved + ", nor start it again (Windows error " + std::to_string(truncateError) +
+           "); it grows past its size until it can";
+}
+
 }  // namespace cli

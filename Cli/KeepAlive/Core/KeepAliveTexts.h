@@ -63,4 +63,22 @@ std::string NoKeepAliveText();
 // names first: the service runs without them, a console keep-alive does not run.
 std::string NamesHeldByOthersText(bool service);
 
+// A folder that users other than administrators can change, so the tool run
+// as an administrator writes nothing there and starts nothing from there:
+// "users can change C:\app: it is a link to another place".
+std::string UsersCanChangeText(const std::string &folder, bool link);
+// The log's folder is one: `problem` from UsersCanChangeText. `service`: the
+// events go to the event log; otherwise to the console.
+std::string LogFolderRefusedLine(const std::string &problem, bool service);
+// "cannot open the log file C:\app\ka.log (Windows error 5)"
+std::string LogNotOpenedText(const std::string &path, unsigned long error);
+// The log stopped taking lines mid-run (`problem` from LogNotOpenedText):
+// it is tried again with each line.
+std::string LogStoppedLine(const std::string &problem, bool service);
+std::string LogWorksAgainLine(const std::string &path);
+// The log could not be moved to FILE.1 (`error`): it starts again from the
+// beginning instead, or when that failed too (`truncateError`, 0 when it
+// worked), it grows past its size.
+std::string LogNotRotatedLine(const std::string &path, unsigned long error, unsigned long truncateError);
+
 }  // namespace cli

@@ -15,9 +15,12 @@
 #include "KeepAlive/Run/ResetRecordFiles.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Run/SystemClock.h"
+#include "System/AdministratorRights.h"
 #include "System/ConsoleOutput.h"
+#include "System/FolderTrust.h"
 #include "System/LibrarySession.h"
 #include "System/LibraryVersion.h"
+#include "System/WideText.h"
 #include "Tarrow_WDT.h"
 #include "Texts/CliVersion.h"
 #include "Texts/ExitCodes.h"
@@ -33,6 +36,23 @@ HANDLE FinishedEvent() {
     return finished;
 }
 
+// `write` for the file at `path`, but nothing while its folder is one users
+// can change: why instead, said once as any failed write. Judged until found
+// trusted, since after that only administrators can make it otherwise.
+MetricsWriter NotWhereUsersCanChange(const std::string &path, MetricsWriter write) {
+    const std::wstring folder = FolderHolding(Wide(path));
+    auto trusted = std::make_shared<bool>(false);
+    return [folder, trusted, write](const std::string &text) {
+        if (!*trusted) {
+            const FolderTrust trust = JudgeFolder(folder);
+            if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange)
+                return UsersCanChangeText(Utf8(folder), trust == FolderTrust::Link);
+            *trusted = trust == FolderTrust::Trusted;
+        }
+        return write(text);
+    };
+}
+
 int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance &instance) {
     KeepAliveOwner self = {};
     self.processId = GetCurrentProcessId();
@@ -41,16 +61,26 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     self.service = host.service;
     self.healthy = true;  // until the first round says otherwise
 
+    // Run as an administrator (the service always is), it writes nothing
+    // where other users could redirect it, or swap what it wrote.
+    const bool asAdministrator = RunsAsAdministrator();
     const auto reporter = std::make_shared<KeepAliveReporter>(plan.logFile, plan.logMaxBytes, host.extraSink);
-    std::string error;
-    if (!reporter->Open(error)) {
+    std::string problem;
+    switch (reporter->Open(asAdministrator, problem)) {
+    case LogStart::Ready: break;
+    case LogStart::UsersCanChange:
+        reporter->DropLog();
+        reporter->Report(KeepAliveEvent::LogUnavailable, LogFolderRefusedLine(problem, host.service));
+        break;
+    case LogStart::CannotOpen:
         if (!host.service) {
-            WriteError(error);
+            WriteError(problem);
             return kExitFailure;
         }
         // The service goes on without it: the board matters more than its log.
         reporter->DropLog();
-        reporter->Report(KeepAliveEvent::LogUnavailable, error + "; events go to the event log only");
+        reporter->Report(KeepAliveEvent::LogUnavailable, problem + "; events go to the event log only");
+        break;
     }
     // Everything from here on may be said while the console or a log blocks.
     EventQueue events(reporter);
@@ -90,9 +120,11 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     LibraryBoard board;
     ResetRecordFiles records;
     std::unique_ptr<MetricsFile> metrics;
-    if (!plan.metricsFile.empty())
-        metrics = std::make_unique<MetricsFile>(MetricsFile::Replacing(plan.metricsFile), TARROW_CLI_VERSION_TEXT,
-                                                LibraryVersionText());
+    if (!plan.metricsFile.empty()) {
+        MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
+        if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);
+        metrics = std::make_unique<MetricsFile>(write, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
+    }
     KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get()}, self);
 
     if (host.service) {

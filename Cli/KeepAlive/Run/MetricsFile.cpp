@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "KeepAlive/Metrics/PrometheusText.h"
-#include "KeepAlive/Run/ResetRecordFiles.h"
+#include "System/AtomicReplace.h"
 #include "System/WideText.h"
 
 namespace cli {

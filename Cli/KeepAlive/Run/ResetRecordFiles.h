@@ -37,19 +37,6 @@ enum class FileRead { Read, Missing, Unreadable };
 // open without sharing, refused, too large); `content` is valid on Read.
 FileRead ReadRecordFile(const std::wstring &path, std::string &content);
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::wstring &path, std::string &content);
-// Flushed: on the disk before it replaces the old file, so that a reset right
-// after leaves the new one whole; the records need that, metrics written
-// again each round do not.
-enum class Durability { Flushed, Unflushed };
-// Writes `content` to `path` through a temporary file in the same folder;
-// an empty answer, or why it failed.
-std::string ReplaceFileAtomically(const std::wstring &path, const std::string &content,
-                                  Durability durability = Durability::Flushed);
-// The local wall clock now.
-WallTime WallClockNow();
-
 // When this boot began: the wall clock less the tick count.
 long long BootTimeNow();
 

@@ -16,6 +16,7 @@
 #include "LetEveryoneChange.h"
 #include "KeepAlive/Record/RecordFolderText.h"
 #include "KeepAlive/Run/RecordFolderTrust.h"
+#include "System/FolderTrust.h"
 
 namespace {
 
@@ -49,8 +50,20 @@ const DescriptorCase kDescriptors[] = {
     {"users may take it over only", L"O:BAD:(A;;FA;;;BA)(A;;WO;;;BU)", nullptr, false},
     {"users may delete it only", L"O:BAD:(A;;FA;;;BA)(A;;SD;;;BU)", nullptr, false},
     {"users get full control of what is made inside", L"O:BAD:(A;;FA;;;BA)(A;OICIIO;GA;;;BU)", nullptr, false},
-    {"the creator owner of what is made inside is not SYSTEM or Administrators",
-     L"O:BAD:(A;;FA;;;BA)(A;OICIIO;GA;;;CO)", nullptr, false},
+    // It is handed to whoever makes something inside: here only administrators can.
+    {"what is made inside belongs to its maker", L"O:BAD:(A;;FA;;;BA)(A;OICIIO;GA;;;CO)", nullptr, true},
+    {"what users make inside belongs to them, but users may make things there",
+     L"O:BAD:(A;;FA;;;BA)(A;OICIIO;GA;;;CO)(A;;0x1200af;;;BU)", nullptr, false},
+    {"C:\\Windows\\System32 as Windows keeps it",
+     L"O:S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464D:PAI"
+     L"(A;;FA;;;S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464)"
+     L"(A;CIIO;GA;;;S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464)(A;;0x1301bf;;;SY)"
+     L"(A;OICIIO;GA;;;SY)(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)(A;OICIIO;GXGR;;;BU)"
+     L"(A;OICIIO;GA;;;CO)(A;;0x1200a9;;;S-1-15-2-1)(A;OICIIO;GXGR;;;S-1-15-2-1)",
+     kTrustedInstaller, true},
+    {"C:\\ as Windows keeps it: users may make folders", L"O:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
+                                                          L"(A;CI;0x4;;;AU)(A;OICIIO;SDGXGWGR;;;AU)",
+     kTrustedInstaller, false},
     {"generic write for everyone", L"O:BAD:(A;;FA;;;BA)(A;;GW;;;WD)", nullptr, false},
     {"owned by the owner of the Windows folder", L"O:S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"
                                                   L"D:P(A;;FA;;;S-1-5-80-956008885-3418522649-1831038044-1853292631-"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "KeepAlive/Run/MetricsFile.h"
-#include "KeepAlive/Run/ResetRecordFiles.h"
+#include "System/WholeFile.h"
 #include "System/WideText.h"
 
 namespace {
@@ -154,14 +154,21 @@ TEST(MetricsFile, TheFileIsReplacedWholeWithLineFeedsAndNoByteOrderMark) {
     EXPECT_EQ(std::string::npos, text.find('\r'));
     EXPECT_EQ('#', text[0]) << "no byte order mark";
     EXPECT_EQ('\n', text.back());
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((path + L".new").c_str())) << "no temporary file left";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    do {
+        const std::wstring name = found.cFileName;
+        EXPECT_TRUE(name == L"." || name == L".." || name == L"wdt.prom") << "no temporary file left: " << cli::Utf8(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 
     // A folder that is not there: the next handover says why.
     cli::MetricsFile missing(cli::MetricsFile::Replacing(cli::Utf8(folder + L"gone\\wdt.prom")), "1.0.0", "1.0");
     missing.Publish(WithFailures(1));
     std::string answer;
     ASSERT_TRUE(WaitFor([&] { return !(answer = missing.Publish(WithFailures(1))).empty(); }));
-    EXPECT_NE(std::string::npos, answer.find("wdt.prom.new")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("gone\\wdt.prom (error 3)")) << answer;
     DeleteFileW(path.c_str());
     RemoveDirectoryW(folder.c_str());
 }
