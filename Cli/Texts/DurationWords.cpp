@@ -12,4 +12,8 @@ std::string TenthsText(unsigned long long milliseconds) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
+std::string TenthsCutText(unsigned long long milliseconds) {
+    return std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100) + " s";
+}
+
 }  // namespace cli

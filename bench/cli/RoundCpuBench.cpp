@@ -57,9 +57,10 @@ public:
 class NoRecords : public cli::ResetRecords {
 public:
     cli::WallTime Now() override { return {0, 0}; }
-    bool ReadHealth(cli::HealthRecord &) override { return false; }
+    long long BootTime() override { return 0; }
+    cli::RecordRead ReadHealth(cli::HealthRecord &) override { return cli::RecordRead::Missing; }
     std::string WriteHealth(const cli::HealthRecord &) override { return std::string(); }
-    cli::ResetHistory ReadHistory() override { return cli::ResetHistory(); }
+    cli::HistoryRead ReadHistory() override { return cli::HistoryRead(); }
     std::string WriteHistory(const cli::ResetHistory &) override { return std::string(); }
 };
 

@@ -103,23 +103,14 @@ std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit,
            " failed: " + FailureMessage(result);
 }
 
-namespace {
-
-// "0.9 s": tenths cut, not rounded, so that a wait under a second never reads as one.
-std::string TenthsText(unsigned long long ms) {
-    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
-}
-
-}  // namespace
-
 std::string BusWaitedLine(unsigned long long waitedMs) {
-    return "the ISA bus was held by another program for " + TenthsText(waitedMs) +
+    return "the ISA bus was held by another program for " + TenthsCutText(waitedMs) +
            " before a watchdog call could run; each call waits up to " + SecondsText(kBusWaitMs / 1000) +
            " for it, and the plan leaves room for such waits (said once)";
 }
 
 std::string BusHeldPastRefreshLine(unsigned long long heldMs, int result) {
-    const std::string held = "the ISA bus has been held by another program for " + TenthsText(heldMs) +
+    const std::string held = "the ISA bus has been held by another program for " + TenthsCutText(heldMs) +
                              ", through every refresh, and the board would run out before the next one: ";
     if (result != WDT_SUCCESS)
         return held + "writing the counter without the bus lock failed too: " + FailureMessage(result);

@@ -11,6 +11,7 @@
 #include "KeepAlive/Run/RecordFolderTrust.h"
 #include "System/AdministratorsFolder.h"
 #include "System/AtomicReplace.h"
+#include "System/UniqueHandle.h"
 #include "System/WallClock.h"
 #include "System/WholeFile.h"
 #include "System/WideText.h"
