@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "Commands/CommandLine.h"
-#include "Commands/DeviceCommands.h"
-#include "Commands/HelpText.h"
-#include "Commands/KeepAliveStopCommand.h"
+#include "Cli/CommandLine/CommandLine.h"
+#include "Cli/Commands/DeviceCommands.h"
+#include "Cli/CommandLine/HelpText.h"
+#include "Cli/Commands/KeepAliveStopCommand.h"
 #include "KeepAlive/Run/KeepAliveRun.h"
-#include "Service/ServiceCommands.h"
-#include "Service/ServiceHost.h"
-#include "System/ConsoleOutput.h"
-#include "System/WideText.h"
-#include "Texts/ExitCodes.h"
+#include "KeepAlive/Service/ServiceCommands.h"
+#include "KeepAlive/Service/ServiceHost.h"
+#include "ToolBase/System/ConsoleOutput.h"
+#include "ToolBase/System/WideText.h"
+#include "ToolBase/Texts/ExitCodes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Commands/CommandLine.h"
+#include "Cli/CommandLine/CommandLine.h"
 #include "CounterRange.h"
 #include "FuzzCheck.h"
 #include "PlanCheck.h"

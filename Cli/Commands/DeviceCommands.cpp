@@ -1,23 +1,23 @@
-#include "Commands/DeviceCommands.h"
+#include "Cli/Commands/DeviceCommands.h"
 
 #include <windows.h>
 
-#include "Commands/ChangeMessages.h"
-#include "Commands/HelpText.h"
-#include "Commands/StatusReport.h"
+#include "Cli/CommandLine/ChangeMessages.h"
+#include "Cli/CommandLine/HelpText.h"
+#include "Cli/CommandLine/StatusReport.h"
 #include "KeepAlive/Metrics/PrometheusText.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
-#include "KeepAlive/Record/ResetTexts.h"
-#include "KeepAlive/Run/KeepAliveInstance.h"
-#include "KeepAlive/Run/ResetRecordFiles.h"
-#include "System/ConsoleOutput.h"
-#include "System/LibraryResult.h"
-#include "System/LibrarySession.h"
-#include "System/LibraryVersion.h"
+#include "KeepAlive/Journal/ResetTexts.h"
+#include "KeepAlive/Published/KeepAliveInstance.h"
+#include "KeepAlive/Published/JournalFiles.h"
+#include "ToolBase/System/ConsoleOutput.h"
+#include "ToolBase/System/LibraryResult.h"
+#include "ToolBase/System/LibrarySession.h"
+#include "ToolBase/System/LibraryVersion.h"
 #include "Tarrow_WDT.h"
-#include "Texts/CliVersion.h"
-#include "Texts/ExitCodes.h"
-#include "Texts/ResultMessages.h"
+#include "ToolBase/Texts/CliVersion.h"
+#include "ToolBase/Texts/ExitCodes.h"
+#include "ToolBase/Texts/ResultMessages.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // The one-shot commands: each makes its library calls and reports them.
 #pragma once
 
-#include "Commands/CommandLine.h"
+#include "Cli/CommandLine/CommandLine.h"
 
 namespace cli {
 

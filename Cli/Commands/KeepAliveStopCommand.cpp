@@ -1,9 +1,9 @@
-#include "Commands/KeepAliveStopCommand.h"
+#include "Cli/Commands/KeepAliveStopCommand.h"
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
-#include "KeepAlive/Run/KeepAliveInstance.h"
-#include "System/ConsoleOutput.h"
-#include "Texts/ExitCodes.h"
+#include "KeepAlive/Published/KeepAliveInstance.h"
+#include "ToolBase/System/ConsoleOutput.h"
+#include "ToolBase/Texts/ExitCodes.h"
 
 namespace cli {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "KeepAlive/Metrics/PrometheusText.h"
-#include "KeepAlive/Record/ResetHistory.h"
+#include "KeepAlive/Journal/ResetHistory.h"
 #include "KeepAlive/Run/MetricsFile.h"
-#include "System/AtomicReplace.h"
-#include "System/WholeFile.h"
-#include "System/WideText.h"
+#include "ToolBase/System/AtomicReplace.h"
+#include "ToolBase/System/WholeFile.h"
+#include "ToolBase/System/WideText.h"
 #include "BenchClock.h"
 
 namespace {

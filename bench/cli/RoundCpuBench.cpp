@@ -14,7 +14,7 @@
 #include "KeepAlive/Run/MetricsFile.h"
 #include "KeepAlive/Run/SystemClock.h"
 #include "Narrow.h"
-#include "System/WideText.h"
+#include "ToolBase/System/WideText.h"
 #include "Tarrow_WDT.h"
 #include "BenchClock.h"
 
@@ -48,18 +48,18 @@ public:
     void Report(cli::KeepAliveEvent, const std::string &) override {}
 };
 
-class NoOwner : public cli::OwnerRecord {
+class NoOwner : public cli::OwnerPage {
 public:
     void Update(const cli::KeepAliveOwner &) override {}
 };
 
 // Nothing to notice, nothing kept: the files' cost is RecordsBench's.
-class NoRecords : public cli::ResetRecords {
+class NoRecords : public cli::Journal {
 public:
     cli::WallTime Now() override { return {0, 0}; }
     long long BootTime() override { return 0; }
-    cli::RecordRead ReadHealth(cli::HealthRecord &) override { return cli::RecordRead::Missing; }
-    std::string WriteHealth(const cli::HealthRecord &) override { return std::string(); }
+    cli::RecordRead ReadHealth(cli::LastHealth &) override { return cli::RecordRead::Missing; }
+    std::string WriteHealth(const cli::LastHealth &) override { return std::string(); }
     cli::HistoryRead ReadHistory() override { return cli::HistoryRead(); }
     std::string WriteHistory(const cli::ResetHistory &) override { return std::string(); }
 };

@@ -104,7 +104,7 @@ TEST_F(CliHungPath, AChecksPathThatDoesNotAnswerFailsInTimeAndTheStopStillWrites
         board->Reset();
         board->SetManualClock(true);
         std::unique_ptr<ChildProcess> keepAlive =
-            StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit " + c.options);
+            StartCli(L"keepalive --timeout 8 --interval 1 --disable-on-exit " + c.options);
         ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
         EXPECT_TRUE(WaitUntil([&] { return keepAlive->Err().find(c.failing) != std::string::npos; }, kWaitMs))
             << keepAlive->Err();

@@ -15,7 +15,7 @@
 #include "Occurrences.h"
 #include "FileText.h"
 #include "LetEveryoneChange.h"
-#include "KeepAlive/Record/ResetHistory.h"
+#include "KeepAlive/Journal/ResetHistory.h"
 #include "Narrow.h"
 #include "PortTrace.h"
 #include "Unelevated.h"
@@ -161,7 +161,7 @@ TEST_F(CliFoldersUsersCanChange, ServiceCheckRefusesThemAndTheKeepAliveWritesNot
 
     // Without a provider the keep-alive ends before arming, after its first lines.
     RemoveProvider();
-    const Finished run = Cli(L"keepalive --timeout 5 --log " + open + L"\\ka.log");
+    const Finished run = Cli(L"keepalive --timeout 8 --log " + open + L"\\ka.log");
     EXPECT_EQ(3u, run.exitCode) << run.err;
     const std::string refused = said + " and TrustedInstaller owns it or may change it; the keep-alive writes no log there";
     EXPECT_EQ(1u, Occurrences(run.err, refused)) << run.err;

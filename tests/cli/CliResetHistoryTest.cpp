@@ -136,7 +136,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
 TEST_F(CliResetHistory, HeldRecordsNeitherFalsifyNorLoseTheReset) {
     const std::wstring heartbeat = folder->File(L"alive");
     const std::wstring log = folder->File(L"keepalive.log");
-    const std::wstring options = L"--timeout 5 --interval 1 --heartbeat-file \"" + heartbeat + L"\" --log \"" + log + L"\"";
+    const std::wstring options = L"--timeout 8 --interval 1 --heartbeat-file \"" + heartbeat + L"\" --log \"" + log + L"\"";
     {
         std::unique_ptr<ChildProcess> first = StartKeepAlive(options, log);
         // The start's own record is written: a reader holds its first copy, sharing reading only.
@@ -151,7 +151,7 @@ TEST_F(CliResetHistory, HeldRecordsNeitherFalsifyNorLoseTheReset) {
         ASSERT_TRUE(WaitUntil([&] { return ReadFileText(log).find("check failing: heartbeat") != std::string::npos; },
                               kWaitMs))
             << ReadFileText(log);
-        board->Advance(5000);
+        board->Advance(8000);
         first->Kill();
         CloseHandle(reader);
     }

@@ -601,7 +601,7 @@ TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
 // Status and stop see no keep-alive, and the next one starts.
 TEST_F(CliNamedObjects, ARecordHeldOpenPastACrashIsNoKeepAlive) {
     folder->CopyFromBin(L"record_pinner.exe");
-    std::unique_ptr<ChildProcess> crashed = StartCli(L"keepalive --timeout 5 --interval 1");
+    std::unique_ptr<ChildProcess> crashed = StartCli(L"keepalive --timeout 7 --interval 1");
     ASSERT_TRUE(crashed->WaitForOutput("keep-alive started", kWaitMs)) << crashed->Err();
     const std::wstring ready = folder->File(L"pinner.ready");
     Unelevated pinner(L"\"" + folder->File(L"record_pinner.exe") + L"\" \"" + ready + L"\"", folder->Path());
@@ -623,7 +623,7 @@ TEST_F(CliNamedObjects, ARecordHeldOpenPastACrashIsNoKeepAlive) {
     EXPECT_NE(std::string::npos, stop.err.find("no keep-alive is running")) << stop.err;
 
     // The restart after the crash runs, and is the one that status finds.
-    std::unique_ptr<ChildProcess> restarted = StartCli(L"keepalive --timeout 5 --interval 1 --disable-on-exit");
+    std::unique_ptr<ChildProcess> restarted = StartCli(L"keepalive --timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(restarted->WaitForOutput("keep-alive started", kWaitMs)) << restarted->Err();
     EXPECT_NE(std::string::npos,
               Cli(L"status").out.find("Keep-alive : console, process " + std::to_string(restarted->Id())));

@@ -508,7 +508,7 @@ def context_from(args):
 
 
 def tool_version(source):
-    with open(os.path.join(source, "Cli", "Texts", "CliVersion.h")) as f:
+    with open(os.path.join(source, "ToolBase", "Texts", "CliVersion.h")) as f:
         match = re.search(r'#define\s+TARROW_CLI_VERSION_TEXT\s+"([^"]+)"', f.read())
     return match.group(1) if match else None
 
@@ -520,7 +520,7 @@ def main():
     # One version for the product: the package's and the tool's --version.
     if tool_version(args.source) != args.version:
         problems.append(f"the package's version {args.version} is not the tool's {tool_version(args.source)} "
-                        f"(Cli/Texts/CliVersion.h)")
+                        f"(ToolBase/Texts/CliVersion.h)")
     print(f"checking {os.path.basename(args.msi)}: service {ctx.service_name}, version {args.version}")
     problems += check_package(args.msi, ctx, args.msiinfo, args.msiextract)
     return pe_checker.report(problems)

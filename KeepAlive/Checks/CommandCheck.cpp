@@ -1,0 +1,143 @@
+#include "KeepAlive/Checks/CommandCheck.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "KeepAlive/Health/HealthCheckTexts.h"
+#include "ToolBase/System/UniqueHandle.h"
+#include "ToolBase/System/WideText.h"
+
+namespace cli {
+
+// A command's process, made suspended inside its job; or why it could not be.
+// Whoever holds it last and has not taken the handles ends the process:
+// closing the job ends everything in it.
+struct CommandCheck::Launch {
+    std::string notStarted;
+    HANDLE job = nullptr;
+    HANDLE process = nullptr;
+    HANDLE thread = nullptr;
+    ~Launch() {
+        if (thread) CloseHandle(thread);
+        if (process) CloseHandle(process);
+        if (job) CloseHandle(job);
+    }
+};
+
+namespace {
+
+std::string ErrorText(DWORD error) { return "Windows error " + std::to_string(error); }
+
+// Closing a job with this limit ends every process in it, children included:
+// TerminateProcess on "cmd /c ..." would leave what cmd started.
+HANDLE CreateKillingJob() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+// Finds the program and makes its process, suspended in a job of its own.
+// May block as long as the program's path does (a share that hangs).
+void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
+    // The program is found here and named to CreateProcess, so that an
+    // unquoted path with spaces fails plainly instead of starting whatever
+    // a shorter prefix of it names (C:\Program.exe).
+    const std::string program = CommandProgram(command);
+    if (program.empty()) {
+        launch.notStarted = "it names no program";
+        return;
+    }
+    wchar_t path[MAX_PATH];
+    const DWORD found = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, path, nullptr);
+    if (found == 0 || found >= MAX_PATH) {
+        launch.notStarted = "program " + program + " not found";
+        return;
+    }
+    launch.job = CreateKillingJob();
+    if (!launch.job) {
+        launch.notStarted = ErrorText(GetLastError());
+        return;
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr));
+    if (!nul.Valid()) {
+        launch.notStarted = ErrorText(GetLastError());
+        return;
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.Get();
+    const std::wstring wide = Wide(command);
+    std::vector<wchar_t> commandLine(wide.begin(), wide.end());
+    commandLine.push_back(L'\0');
+    PROCESS_INFORMATION process = {};
+    // Suspended until it is in the job, so that no child escapes it.
+    if (!CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &process)) {
+        launch.notStarted = ErrorText(GetLastError());
+        return;
+    }
+    launch.process = process.hProcess;
+    launch.thread = process.hThread;
+    if (!AssignProcessToJobObject(launch.job, process.hProcess)) {
+        launch.notStarted = ErrorText(GetLastError());
+        TerminateProcess(process.hProcess, 1);
+    }
+}
+
+}  // namespace
+
+CommandCheck::CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop)
+    : m_command(command), m_timeoutSeconds(timeoutSeconds), m_stop(stop) {}
+
+CheckResult CommandCheck::Run() {
+    const auto notStarted = [this](const std::string &why) { return Failing(CommandNotStartedText(m_command, why)); };
+    const unsigned long long begin = GetTickCount64();
+    const unsigned long long timeoutMs = m_timeoutSeconds * 1000ull;
+    // Finding and loading the program counts in the time-out: its path may hang.
+    // One left behind by an earlier round is waited for again, not doubled.
+    if (!m_launching.Busy()) {
+        const std::shared_ptr<Launch> launch = std::make_shared<Launch>();
+        const std::string command = m_command;
+        if (!m_launching.Start([launch, command] { LaunchSuspended(command, *launch); }))
+            return notStarted(ErrorText(GetLastError()));
+        m_launch = launch;
+    }
+    switch (m_launching.Wait(static_cast<unsigned long>(timeoutMs), m_stop)) {
+    case CallEnd::Answered: break;
+    case CallEnd::Stopped: return Stopped();
+    case CallEnd::TimedOut: return Failing(CommandNoAnswerText(m_command, m_timeoutSeconds));
+    case CallEnd::NotStarted: return notStarted(ErrorText(GetLastError()));
+    }
+    const std::shared_ptr<Launch> launch = std::move(m_launch);
+    if (!launch->notStarted.empty()) return notStarted(launch->notStarted);
+    // Taken from here on: closing the job ends what it holds.
+    Handle job(launch->job), processHandle(launch->process), thread(launch->thread);
+    launch->job = launch->process = launch->thread = nullptr;
+    ResumeThread(thread.Get());
+
+    const unsigned long long spent = GetTickCount64() - begin;
+    const DWORD leftMs = spent < timeoutMs ? static_cast<DWORD>(timeoutMs - spent) : 0;
+    std::vector<HANDLE> waits(1, processHandle.Get());
+    for (unsigned long i = 0; i < m_stop.count; ++i) waits.push_back(m_stop.events[i]);
+    const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, leftMs);
+    if (wait == WAIT_OBJECT_0) {
+        DWORD exitCode = 1;
+        GetExitCodeProcess(processHandle.Get(), &exitCode);
+        // Whatever it left running ends with the job.
+        return exitCode == 0 ? Passing() : Failing(CommandFailedText(m_command, exitCode));
+    }
+    TerminateJobObject(job.Get(), 1);
+    return wait == WAIT_TIMEOUT ? Failing(CommandTimedOutText(m_command, m_timeoutSeconds)) : Stopped();
+}
+
+}  // namespace cli

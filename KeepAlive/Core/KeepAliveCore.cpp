@@ -1,0 +1,324 @@
+#include "KeepAlive/Core/KeepAliveCore.h"
+
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Journal/ResetTexts.h"
+#include "Tarrow_WDT.h"
+#include "ToolBase/Texts/ResultMessages.h"
+
+namespace cli {
+
+namespace {
+
+const unsigned long long kFinalWriteRetryPauseMs = 500;
+
+}  // namespace
+
+KeepAliveCore::KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self)
+    : m_plan(plan), m_seams(seams), m_self(self), m_start(0), m_lastFeed(0), m_refreshFailed(false) {}
+
+int KeepAliveCore::WriteOnTheWayOut(bool shutdown) {
+    // Counter 0 stops the count in either unit: the unit stays.
+    if (shutdown && m_plan.shutdownCounter)
+        return m_seams.board.Leave(m_plan.unit, m_plan.shutdownUnit, m_plan.shutdownCounter);
+    if (shutdown || m_plan.disableOnExit) return m_seams.board.Leave(m_plan.unit, m_plan.unit, 0);
+    return WDT_SUCCESS;
+}
+
+int KeepAliveCore::NoticeReset() {
+    if (!m_resetNoticed) {
+        bool timedOut = false;
+        const int read = m_seams.board.ReadTimedOut(timedOut);
+        if (read != WDT_SUCCESS) return read;
+        m_resetNoticed = true;
+        if (timedOut) {
+            NoteTimedOut();
+        } else if (m_seams.metrics) {
+            const HistoryRead history = ReadHistory();
+            if (history.read == RecordRead::Found) NoteResets(m_metricsBase, history.history);
+        }
+    }
+    KeepResetRecord();
+    return WDT_SUCCESS;
+}
+
+void KeepAliveCore::NoteTimedOut() {
+    // Read now: the start's own record replaces it right after arming.
+    LastHealth last = {};
+    const RecordRead health = m_seams.journal.ReadHealth(last);
+    const std::string reason = health == RecordRead::Found     ? ResetReason(&last)
+                               : health == RecordRead::Missing ? ResetReason(nullptr)
+                                                               : UnreadableRecordReason();
+    m_reset = {m_seams.journal.Now(), reason, m_seams.journal.BootTime()};
+    m_resetToRecord = m_resetToClear = true;
+    const HistoryRead history = ReadHistory();
+    if (history.read == RecordRead::Found && NoticedInBoot(history.history, m_reset.boot)) {
+        // An earlier start in this boot recorded and said it, then could not clear the bit.
+        m_resetToRecord = false;
+        NoteResets(m_metricsBase, history.history);
+        return;
+    }
+    // Said before it is recorded: a start that dies in between says it again rather than never.
+    m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
+}
+
+void KeepAliveCore::KeepResetRecord() {
+    if (m_resetToRecord) {
+        const HistoryRead read = ReadHistory();
+        if (read.read == RecordRead::Unknown) return SayResetNotRecorded(read.problem);
+        ResetHistory history = read.history;
+        if (!NoticedInBoot(history, m_reset.boot)) {
+            AddReset(history, m_reset);
+            const std::string problem = m_seams.journal.WriteHistory(history);
+            if (!problem.empty()) return SayResetNotRecorded(problem);
+        }
+        m_resetToRecord = false;
+        NoteResets(m_metricsBase, history);
+    }
+    // Only once the entry is on the disk: the bit is all that tells of the reset until then.
+    if (m_resetToClear && !m_resetToRecord && m_seams.board.ClearTimedOut() == WDT_SUCCESS) m_resetToClear = false;
+}
+
+HistoryRead KeepAliveCore::ReadHistory() {
+    const HistoryRead read = m_seams.journal.ReadHistory();
+    if (read.read != RecordRead::Unknown && !read.problem.empty())
+        m_seams.events.Report(KeepAliveEvent::HistoryMovedAside, HistoryMovedAsideLine(read.problem));
+    return read;
+}
+
+void KeepAliveCore::SayResetNotRecorded(const std::string &problem) {
+    SayFirstProblem(problem, m_resetProblemSaid, KeepAliveEvent::ResetNotRecorded, ResetNotRecordedLine);
+}
+
+void KeepAliveCore::WriteLastHealth(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs) {
+    const WallTime now = m_seams.journal.Now();
+    LastHealth record = {now, health, failure, now, (boardLeftMs + 999) / 1000};
+    // A refresh that works again while a check still fails: it fails since then.
+    if (m_recorded && m_lastRecord.health == health) record.since = m_lastRecord.since;
+    m_lastRecord = record;
+    m_recorded = true;
+    SayJournalProblem(m_seams.journal.WriteHealth(record));
+}
+
+void KeepAliveCore::SayJournalProblem(const std::string &problem) {
+    SayFirstProblem(problem, m_recordProblemSaid, KeepAliveEvent::RecordsUnavailable, RecordsUnavailableLine);
+}
+
+void KeepAliveCore::SayFirstProblem(const std::string &problem, bool &said, KeepAliveEvent event,
+                                    std::string (*line)(const std::string &)) {
+    if (problem.empty() || said) return;
+    said = true;
+    m_seams.events.Report(event, line(problem));
+}
+
+void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, const PlanFinding *found) {
+    if (!m_seams.metrics) return;
+    MetricsSnapshot metrics = m_metricsBase;
+    PlanFinding plan = found ? *found : PlanFinding{};
+    unsigned counter = 0;
+    bool timedOut = false;
+    metrics.up = (found || m_seams.board.ReadPlan(plan) == WDT_SUCCESS) &&
+                 m_seams.board.ReadCounter(counter) == WDT_SUCCESS && m_seams.board.ReadTimedOut(timedOut) == WDT_SUCCESS;
+    if (metrics.up) {
+        metrics.active = plan.active;
+        metrics.timeoutSeconds = m_plan.effectiveSeconds;
+        metrics.timeleftSeconds = counter * SecondsPerCount(plan.unit);
+        metrics.timedOut = timedOut;
+    }
+    metrics.keepAliveRunning = running;
+    metrics.healthy = m_self.healthy;
+    if (checks) {
+        // The checks do not change during a run: asked once.
+        if (m_checkNames.empty()) m_checkNames = m_seams.checks.Names();
+        for (size_t i = 0; i < m_checkNames.size() && i < checks->passing.size(); ++i)
+            metrics.checks.push_back({m_checkNames[i].kind, m_checkNames[i].target, checks->passing[i]});
+    }
+    metrics.refreshFailuresKnown = true;
+    metrics.refreshFailures = m_refreshFailures;
+    SayFirstProblem(m_seams.metrics->Publish(metrics), m_metricsProblemSaid, KeepAliveEvent::MetricsUnavailable,
+                    MetricsUnavailableLine);
+}
+
+int KeepAliveCore::Arm() {
+    const int noticed = NoticeReset();
+    if (noticed != WDT_SUCCESS) return noticed;
+    const unsigned long long armStart = m_seams.clock.NowMs();
+    const int result = m_seams.board.Arm(m_plan);
+    if (result != WDT_SUCCESS) return result;
+    NoteWrite(armStart);
+    m_start = m_lastFeed;
+    m_self.startTick = m_start;
+    m_self.lastRoundTick = 0;
+    m_self.staleAfterSeconds = StaleAfterSeconds(m_plan);
+    SetOwnerText(m_self.waitingFor, "");
+    m_seams.owner.Update(m_self);
+    m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
+    // A record from an earlier run would give a later reset the wrong reason.
+    WriteLastHealth(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, 0));
+    PublishMetrics(true, nullptr, nullptr);
+    return WDT_SUCCESS;
+}
+
+bool KeepAliveCore::ArmWhenReady() {
+    int result = Arm();
+    if (result == WDT_SUCCESS) return true;
+    m_seams.events.Report(KeepAliveEvent::WaitingForBoard, WaitingForBoardLine(result));
+    SetOwnerText(m_self.waitingFor, FailureMessage(result));
+    m_seams.owner.Update(m_self);
+    while (result != WDT_SUCCESS) {
+        if (!m_seams.clock.WaitUntil(m_seams.clock.NowMs() + kArmRetryMs)) return false;
+        result = Arm();
+    }
+    return true;
+}
+
+void KeepAliveCore::Run() {
+    unsigned long long roundStart = m_start;
+    for (;;) {
+        if (!m_seams.clock.WaitUntil(roundStart + NextRoundDelayMs(m_plan, m_refreshFailed))) return;
+        roundStart = m_seams.clock.NowMs();
+        if (!Round()) return;
+    }
+}
+
+bool KeepAliveCore::Round() {
+    const ChecksOutcome checks = m_seams.checks.Run();
+    if (checks.aborted) return false;
+    const unsigned long long now = m_seams.clock.NowMs();
+    const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
+
+    PlanFinding found = {};
+    const bool planRead = DefendPlan(found);
+    m_refreshFailed = false;
+    if (ShouldFeed(facts)) {
+        const unsigned long long feedStart = m_seams.clock.NowMs();
+        const int result = m_seams.board.Feed(m_plan.counter);
+        m_refreshFailed = result != WDT_SUCCESS;
+        if (m_refreshFailed) ++m_refreshFailures;
+        else NoteWrite(feedStart);
+        NoteBusAtRefresh(result, feedStart);
+        const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
+        switch (NoteRefresh(m_memory, m_refreshFailed)) {
+        // The record first: a reset right after the line must find it.
+        case RefreshChange::Failing:
+            WriteLastHealth(RecordedHealth::RefreshFailing, RefreshFailedText(result), leftMs);
+            m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedLine(result));
+            break;
+        case RefreshChange::WorksAgain:
+            WriteLastHealth(RecordedHealth::Passing, std::string(), leftMs);
+            m_seams.events.Report(KeepAliveEvent::RefreshWorks, RefreshWorksLine());
+            break;
+        case RefreshChange::None: break;
+        }
+        if (result == kResultBusBusy) FeedPastHeldBus(facts);
+    } else {
+        m_busHeldAllAlong = false;  // no refresh tried: a reset after this is the checks' doing
+    }
+    SayLongBusWait();
+    SayHealth(checks, facts, now);
+    KeepResetRecord();  // a reset the start could not record or clear yet
+
+    m_self.healthy = checks.firstFailing < 0;
+    SetFailingCheck(m_self, checks.failure);
+    m_self.lastRoundTick = m_seams.clock.NowMs();
+    m_seams.owner.Update(m_self);
+    PublishMetrics(true, &checks, planRead ? &found : nullptr);
+    return true;
+}
+
+void KeepAliveCore::NoteWrite(unsigned long long startMs) {
+    m_lastFeed = m_seams.clock.NowMs();
+    m_lastWriteStart = startMs;
+    m_busHeldAllAlong = true;
+}
+
+void KeepAliveCore::NoteBusAtRefresh(int result, unsigned long long startMs) {
+    if (result == WDT_SUCCESS) {
+        m_busHeldSince = 0;
+        m_busHeldSaid = false;
+    } else if (result == kResultBusBusy) {
+        if (!m_busHeldSince) m_busHeldSince = startMs;
+    } else {
+        m_busHeldAllAlong = false;  // the provider, not the bus: the write without the lock cannot help
+        m_busHeldSince = 0;
+    }
+}
+
+void KeepAliveCore::FeedPastHeldBus(const RoundFacts &facts) {
+    const unsigned long long now = m_seams.clock.NowMs();
+    const BusHeldFacts held = {ShouldFeed(facts), m_busHeldAllAlong && m_busHeldSince != 0, now - m_lastWriteStart,
+                               m_seams.metrics != nullptr};
+    if (!WriteOutsideLock(m_plan, held)) return;
+    const int result = m_seams.board.FeedOutsideLock(m_plan.counter);
+    if (result == WDT_SUCCESS) NoteWrite(now);
+    // Once while the bus stays held: with a short timeout every round can be the last.
+    if (m_busHeldSaid) return;
+    m_busHeldSaid = true;
+    m_seams.events.Report(KeepAliveEvent::BusHeldPastRefresh, BusHeldPastRefreshLine(now - m_busHeldSince, result));
+}
+
+void KeepAliveCore::SayLongBusWait() {
+    const unsigned long long waited = m_seams.board.TakeLongestBusWaitMs();
+    if (waited <= kLongBusWaitMs || m_longBusWaitSaid) return;
+    m_longBusWaitSaid = true;
+    m_seams.events.Report(KeepAliveEvent::BusWaited, BusWaitedLine(waited));
+}
+
+// Another program may have switched the watchdog off or changed its unit
+// (the utility, a script): a 5-minute counter read in seconds would reset
+// a healthy board. The counter itself waits for a healthy round.
+bool KeepAliveCore::DefendPlan(PlanFinding &found) {
+    if (m_seams.board.ReadPlan(found) != WDT_SUCCESS) return false;  // the refresh says so
+    const int restored = PlanChanged(m_plan, found) ? m_seams.board.RestorePlan(m_plan, found) : WDT_SUCCESS;
+    if (!NotePlanChanged(m_memory, m_plan, found)) return true;
+    if (restored == WDT_SUCCESS)
+        m_seams.events.Report(KeepAliveEvent::PlanChanged, PlanChangedLine(m_plan, found.active, found.unit));
+    else
+        m_seams.events.Report(KeepAliveEvent::RefreshFailed,
+                              PlanNotRestoredLine(m_plan, found.active, found.unit, restored));
+    return true;
+}
+
+void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now) {
+    switch (NoteHealth(m_memory, facts)) {
+    case HealthChange::Failing: {
+        const unsigned long long graceMs = m_plan.startupGraceSeconds * 1000ull;
+        const unsigned long long sinceStart = now - m_start;
+        const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
+        WriteLastHealth(RecordedHealth::CheckFailing, checks.failure, leftMs);
+        m_seams.events.Report(KeepAliveEvent::CheckFailing,
+                              CheckFailingLine(checks.failure, facts.inGrace, leftMs,
+                                               graceMs > sinceStart ? graceMs - sinceStart : 0));
+        break;
+    }
+    case HealthChange::Passing:
+        WriteLastHealth(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed));
+        m_seams.events.Report(KeepAliveEvent::ChecksPassing, ChecksPassingLine());
+        break;
+    case HealthChange::None: break;
+    }
+}
+
+int KeepAliveCore::Leave(bool shutdown) {
+    int result = WriteOnTheWayOut(shutdown);
+    // A bus that another program holds now and then must not undo a
+    // deliberate stop: the board would reset after it.
+    const unsigned long long deadline = m_seams.clock.NowMs() + kFinalWriteRetryMs;
+    while (result != WDT_SUCCESS && m_seams.clock.NowMs() < deadline) {
+        m_seams.clock.Pause(kFinalWriteRetryPauseMs);
+        result = WriteOnTheWayOut(shutdown);
+    }
+    m_self.left = true;
+    m_self.leftResult = result;
+    m_seams.owner.Update(m_self);
+    WriteLastHealth(RecordedHealth::Stopped, std::string(), BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed));
+    PublishMetrics(false, nullptr, nullptr);
+    if (result != WDT_SUCCESS) {
+        m_seams.events.Report(KeepAliveEvent::StopFailed, StopFailedLine(result));
+        return result;
+    }
+    m_seams.events.Report(KeepAliveEvent::Stopped,
+                          shutdown ? KeepAliveShutdownLine(m_plan) : KeepAliveStoppedLine(m_plan));
+    return WDT_SUCCESS;
+}
+
+}  // namespace cli

@@ -1,0 +1,29 @@
+// The keep-alive's last words: its health as it last changed, kept in a small
+// file so that the start after a watchdog reset can say which check had been
+// failing. The file's text is made and read here; writing it is the run's.
+#pragma once
+
+#include <string>
+
+#include "ToolBase/Texts/WallTime.h"
+
+namespace cli {
+
+enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped };
+
+struct LastHealth {
+    WallTime time;  // when the health changed
+    RecordedHealth health;
+    // CheckFailing: the first failing check with its reason; RefreshFailing: why.
+    std::string failure;
+    WallTime since;                       // when the failure began (failing states)
+    unsigned long long boardLeftSeconds;  // what the board had left at `time`
+    // How often it was written: of several copies the highest is the newest.
+    unsigned long long sequence = 0;
+};
+
+std::string FormatLastHealth(const LastHealth &record);
+// False for a missing, cut or otherwise unreadable record: no record then.
+bool ParseLastHealth(const std::string &text, LastHealth &record);
+
+}  // namespace cli

@@ -1,0 +1,112 @@
+#include "KeepAlive/Journal/ResetHistory.h"
+
+#include "KeepAlive/Journal/JournalFields.h"
+
+namespace cli {
+
+namespace {
+
+const char kHeader[] = "Tarrow_WDT reset history 1";
+const char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
+const char kBoot[] = "boot ";
+
+// "SECONDS OFFSET [boot BOOT ]REASON"; older files have no boot.
+bool ReadEntry(const std::string &value, ResetEntry &entry) {
+    const size_t second = value.find(' ', value.find(' ') + 1);
+    if (second == std::string::npos || !record::ReadTime(value.substr(0, second), entry.noticed)) return false;
+    std::string rest = value.substr(second + 1);
+    if (rest.compare(0, sizeof kBoot - 1, kBoot) == 0) {
+        const size_t end = rest.find(' ', sizeof kBoot - 1);
+        unsigned long long boot = 0;
+        if (end == std::string::npos || !record::ReadCount(rest.substr(sizeof kBoot - 1, end - (sizeof kBoot - 1)), boot))
+            return false;
+        entry.boot = static_cast<long long>(boot);
+        rest = rest.substr(end + 1);
+    }
+    entry.reason = CappedReason(rest);
+    return true;
+}
+
+// Strict: every line must be whole; otherwise as far as it goes.
+bool Read(const std::string &text, bool strict, ResetHistory &out) {
+    std::vector<record::Field> fields;
+    const bool whole = record::ReadFields(text, kHeader, fields);  // what it read before a broken line stays
+    if (strict && !whole) return false;
+    ResetHistory history;
+    size_t at = 0;
+    if (at < fields.size() && fields[at].key == "sequence") {
+        if (!record::ReadCount(fields[at].value, history.sequence)) return false;
+        ++at;
+    }
+    if (fields.size() < at + 2 || fields[at].key != "total" || fields[at + 1].key != "first" ||
+        !record::ReadCount(fields[at].value, history.total) || !record::ReadTime(fields[at + 1].value, history.first))
+        return false;
+    for (at += 2; at < fields.size(); ++at) {
+        ResetEntry entry;
+        if (fields[at].key != "reset" || !ReadEntry(fields[at].value, entry)) {
+            if (strict) return false;
+            break;
+        }
+        history.entries.push_back(entry);
+    }
+    if (history.entries.size() > kResetHistoryLimit || history.entries.size() > history.total) {
+        if (strict) return false;
+        if (history.entries.size() > kResetHistoryLimit)
+            history.entries.erase(history.entries.begin(),
+                                  history.entries.end() - static_cast<long>(kResetHistoryLimit));
+        if (history.total < history.entries.size()) history.total = history.entries.size();
+    }
+    out = history;
+    return true;
+}
+
+}  // namespace
+
+std::string CappedReason(const std::string &reason) {
+    if (reason.size() <= kLongestResetReason) return reason;
+    size_t cut = kLongestResetReason - (sizeof kEllipsis - 1);
+    // Back to the first byte of a character: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+    return reason.substr(0, cut) + kEllipsis;
+}
+
+bool NoticedInBoot(const ResetHistory &history, long long boot) {
+    if (boot == 0) return false;
+    for (const ResetEntry &entry : history.entries) {
+        const long long apart = entry.boot > boot ? entry.boot - boot : boot - entry.boot;
+        if (entry.boot != 0 && apart < kSameBootSeconds) return true;
+    }
+    return false;
+}
+
+void AddReset(ResetHistory &history, const ResetEntry &entry) {
+    if (history.total == 0) history.first = entry.noticed;
+    ++history.total;
+    history.entries.push_back(entry);
+    history.entries.back().reason = CappedReason(entry.reason);
+    if (history.entries.size() > kResetHistoryLimit)
+        history.entries.erase(history.entries.begin(),
+                              history.entries.begin() + (history.entries.size() - kResetHistoryLimit));
+}
+
+std::string FormatResetHistory(const ResetHistory &history) {
+    std::string text = std::string(kHeader) + "\n" + "sequence " + std::to_string(history.sequence) + "\n" +
+                       "total " + std::to_string(history.total) + "\n" + "first " +
+                       record::TimeField(history.first) + "\n";
+    for (const ResetEntry &entry : history.entries)
+        text += "reset " + record::TimeField(entry.noticed) + " " +
+                (entry.boot > 0 ? kBoot + std::to_string(entry.boot) + " " : std::string()) +
+                record::OneLine(entry.reason) + "\n";
+    return text;
+}
+
+bool ParseResetHistory(const std::string &text, ResetHistory &history) { return Read(text, true, history); }
+
+ResetHistory ParseResetHistory(const std::string &text) {
+    ResetHistory history;
+    return ParseResetHistory(text, history) ? history : ResetHistory();
+}
+
+bool SalvageResetHistory(const std::string &text, ResetHistory &history) { return Read(text, false, history); }
+
+}  // namespace cli

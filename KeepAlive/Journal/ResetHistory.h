@@ -1,0 +1,55 @@
+// The watchdog resets noticed at start, kept in a file beside the health
+// record: the last kResetHistoryLimit entries, the count of all of them and
+// when the first was noticed. The file's text is made and read here.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+#include "ToolBase/Texts/WallTime.h"
+
+namespace cli {
+
+const size_t kResetHistoryLimit = 50;
+
+// A reason longer than this is cut, so that a full history stays small.
+const size_t kLongestResetReason = 1024;
+// Two boot times this close are one boot: the wall clock less the tick count
+// moves a little with clock adjustments, and no reboot takes less.
+const long long kSameBootSeconds = 60;
+
+struct ResetEntry {
+    WallTime noticed;    // when a start found the time-out status set
+    std::string reason;  // ResetReason of the last health record
+    long long boot = 0;  // when the boot that noticed it began (Unix seconds); 0 unknown
+};
+
+struct ResetHistory {
+    unsigned long long total = 0;  // every reset recorded, also those no longer listed
+    WallTime first = {0, 0};       // when the first was noticed; total > 0 only
+    std::vector<ResetEntry> entries;  // oldest first, at most kResetHistoryLimit
+    // How often it was written: of several copies the highest is the newest.
+    unsigned long long sequence = 0;
+};
+
+// `reason` cut to kLongestResetReason bytes with "…", on a character boundary.
+std::string CappedReason(const std::string &reason);
+// Whether `history` already holds a reset noticed in the boot that began at `boot`.
+bool NoticedInBoot(const ResetHistory &history, long long boot);
+
+// Counts it and keeps it, its reason capped, dropping the oldest entry beyond the limit.
+void AddReset(ResetHistory &history, const ResetEntry &entry);
+
+std::string FormatResetHistory(const ResetHistory &history);
+// A missing, cut or otherwise unreadable file reads as no history.
+ResetHistory ParseResetHistory(const std::string &text);
+// The same; false when `text` is not a whole history. Reasons are capped.
+bool ParseResetHistory(const std::string &text, ResetHistory &history);
+// What can be made out of a broken history: its count, first time and
+// sequence, and the entries up to the first broken line; false when not even
+// the count can be read.
+bool SalvageResetHistory(const std::string &text, ResetHistory &history);
+
+}  // namespace cli

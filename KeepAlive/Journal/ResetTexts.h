@@ -1,0 +1,31 @@
+// What the tool says about watchdog resets: the reason a reset is given from
+// the last health record, the line said once at the start after one, and what
+// `status` and `history` show. Lines have no line break.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KeepAlive/Journal/LastHealth.h"
+#include "KeepAlive/Journal/ResetHistory.h"
+
+namespace cli {
+
+// `last` is the health record found at the start; null when there was none.
+std::string ResetReason(const LastHealth *last);
+// The reason when a record is there but cannot be read (another program holds it).
+std::string UnreadableRecordReason();
+// "the previous restart was caused by the watchdog: REASON"
+std::string PreviousRestartLine(const std::string &reason);
+// "Last reset : by the watchdog at LOCAL TIME (N in all since DATE): REASON"
+std::string LastResetLine(const ResetHistory &history);
+// {"total":N,"last":{"time":"ISO 8601","reason":"..."}} or {"total":0,"last":null}
+std::string ResetsJson(const ResetHistory &history);
+// `history`: a summary line, then one line per entry, newest first.
+std::vector<std::string> HistoryLines(const ResetHistory &history);
+// Said by `history` when a copy of the history cannot be read: what it shows may not be the newest.
+std::string HistoryNotKnownText();
+// {"total":N,"first":"ISO 8601"|null,"resets":[{"time":...,"reason":...}, newest first]}
+std::string HistoryJson(const ResetHistory &history);
+
+}  // namespace cli

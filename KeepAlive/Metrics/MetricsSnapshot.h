@@ -1,0 +1,43 @@
+// What the metrics show at one moment: the board as read, the keep-alive,
+// the reset history and the versions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KeepAlive/Journal/ResetHistory.h"
+
+namespace cli {
+
+struct CheckSeries {
+    std::string check;   // process, heartbeat, command or memory
+    std::string target;  // the image name, path, command line or megabytes
+    bool passing;
+};
+
+struct MetricsSnapshot {
+    bool up = false;  // the provider answered; the board's gauges only then
+    int active = 0;
+    unsigned long long timeoutSeconds = 0;   // as programmed: counter x unit
+    unsigned long long timeleftSeconds = 0;  // the counter as read x unit
+    bool timedOut = false;
+    bool keepAliveRunning = false;  // its gauges and counter only then
+    // Its rounds go on: one that stopped answering is neither responding nor healthy.
+    bool responding = true;
+    bool healthy = false;
+    std::vector<CheckSeries> checks;
+    // Known to the keep-alive itself; status, reading its shared record, does
+    // not know them, and leaves the series out rather than claim 0.
+    bool refreshFailuresKnown = false;
+    unsigned long long refreshFailures = 0;
+    unsigned long long resetsTotal = 0;
+    bool hasLastReset = false;
+    long long lastResetUnixSeconds = 0;
+    std::string version;
+    std::string libraryVersion;
+};
+
+// The reset count and the last reset's time, from the history.
+void NoteResets(MetricsSnapshot &metrics, const ResetHistory &history);
+
+}  // namespace cli

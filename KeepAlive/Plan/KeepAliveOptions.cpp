@@ -1,0 +1,470 @@
+#include "KeepAlive/Plan/KeepAliveOptions.h"
+
+#include "Duration.h"
+#include "ToolBase/Texts/DurationWords.h"
+#include "ToolBase/Texts/QuotedArgument.h"
+#include "WholeNumber.h"
+
+namespace cli {
+
+namespace {
+
+// The options, in the order their rules apply: a rule may use what an
+// earlier one chose (the interval follows the timeout, the check time-out
+// the interval).
+enum Option {
+    kTimeout,
+    kInterval,
+    kDisableOnExit,
+    kRequireProcess,
+    kHeartbeatFile,
+    kHeartbeatAge,
+    kCheckCommand,
+    kCheckTimeout,
+    kMinFreeMemory,
+    kStartupGrace,
+    kShutdownTimeout,
+    kLog,
+    kLogSize,
+    kMetricsFile,
+    kOptionCount
+};
+
+enum class OptionKind { Once, Repeatable, Flag };
+
+// What the command line held, by option.
+struct Given {
+    bool present[kOptionCount] = {};
+    std::vector<std::string> values[kOptionCount];
+
+    bool Has(Option option) const { return present[option]; }
+    const std::string &Value(Option option) const { return values[option].front(); }
+    const std::vector<std::string> &Values(Option option) const { return values[option]; }
+};
+
+const char kTimeoutValues[] = "1 to 255 seconds (\"90\", \"90s\") or up to 255 minutes (\"5m\")";
+
+// The option's duration, above zero; otherwise `error` says what was wrong
+// and what is `accepted`.
+bool ParseNonZeroDuration(const char *option, const std::string &text, const std::string &accepted,
+                          unsigned long long &seconds, std::string &error) {
+    if (!numbers::ParseDurationSeconds(text, seconds)) {
+        error = std::string(option) + " " + Quoted(text) + " is not a duration; " + accepted;
+        return false;
+    }
+    if (seconds == 0) {
+        error = std::string(option) + " " + Quoted(text) + " is zero; " + accepted;
+        return false;
+    }
+    return true;
+}
+
+// The library calls a round makes before its feed: Active and the unit read,
+// both put back when another program changed them, and the feed itself. Any
+// local program may hold the ISA bus, and each call waits up to a second
+// for it before it runs, so waits just under a second each add up. The
+// metrics file's reads come after the feed: they delay the next feed only
+// when a round outlasts an interval of 1 s, and then by less than the
+// second that the strict comparison below keeps spare.
+const unsigned kCallsBeforeFeed = 5;
+const unsigned kBusWaitSeconds = 1;
+const unsigned kRoundCallsSeconds = kCallsBeforeFeed * kBusWaitSeconds;
+
+std::string BelowTimeout(unsigned timeout) {
+    return "use 1 to " + std::to_string(timeout - 1) + " seconds, below the timeout of " + std::to_string(timeout) +
+           " s";
+}
+
+// Letters compared without their case, as Windows compares image names and paths.
+bool SameIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A check given twice watches nothing more, and its two metric series would
+// be one label set twice, which a scraper refuses.
+bool EachOnce(const char *option, const std::vector<std::string> &values, bool ignoreCase, std::string &error) {
+    for (size_t i = 0; i < values.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (ignoreCase ? SameIgnoringCase(values[i], values[j]) : values[i] == values[j]) {
+                error = std::string(option) + " " + Quoted(values[i]) + " is given twice; give each check once";
+                return false;
+            }
+    return true;
+}
+
+// Each option's rule: what it puts into the plan, given or not.
+
+bool TimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    return ChooseCount(given.Value(kTimeout), plan, error);
+}
+
+bool IntervalRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    return ChooseInterval(given.Has(kInterval) ? given.Value(kInterval) : std::string(), plan, error);
+}
+
+bool DisableOnExitRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.disableOnExit = given.Has(kDisableOnExit);
+    return true;
+}
+
+bool RequireProcessRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.requiredProcesses = given.Values(kRequireProcess);
+    return EachOnce("--require-process", plan.requiredProcesses, true, error);
+}
+
+bool HeartbeatFileRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.heartbeatFiles = given.Values(kHeartbeatFile);
+    return EachOnce("--heartbeat-file", plan.heartbeatFiles, true, error);
+}
+
+bool HeartbeatAgeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.heartbeatAgeSeconds = plan.effectiveSeconds;
+    if (!given.Has(kHeartbeatAge)) return true;
+    if (!given.Has(kHeartbeatFile)) {
+        error = "--heartbeat-age needs --heartbeat-file; give the file the age applies to";
+        return false;
+    }
+    return ParseNonZeroDuration("--heartbeat-age", given.Value(kHeartbeatAge),
+                                "use a duration such as \"90\", \"90s\" or \"5m\"", plan.heartbeatAgeSeconds, error);
+}
+
+// Commands exactly as written: another spelling may well mean another check.
+bool CheckCommandRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.checkCommands = given.Values(kCheckCommand);
+    return EachOnce("--check-command", plan.checkCommands, false, error);
+}
+
+// Every heartbeat file at its slowest answer.
+unsigned long long HeartbeatsMs(const KeepAlivePlan &plan) {
+    return plan.heartbeatFiles.size() * static_cast<unsigned long long>(kHeartbeatAnswerMs);
+}
+
+// Unless given, the interval, cut so that every command at its slowest
+// still lets the round feed in time (see PlanFeedsInTime); at least 1 s.
+unsigned DefaultCheckTimeout(const KeepAlivePlan &plan) {
+    const unsigned long long commands = plan.checkCommands.size();
+    // In milliseconds, for the heartbeat files' answers; strictly below the timeout.
+    const unsigned long long reservedMs = (plan.intervalSeconds + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan);
+    if (commands == 0 || plan.effectiveSeconds * 1000ull <= reservedMs + 1000) return commands ? 1 : plan.intervalSeconds;
+    const unsigned long long fits = (plan.effectiveSeconds * 1000ull - reservedMs - 1) / (commands * 1000);
+    if (fits < 1) return 1;
+    return fits < plan.intervalSeconds ? static_cast<unsigned>(fits) : plan.intervalSeconds;
+}
+
+// A check that may take as long as the timeout could starve the board of its refresh.
+bool CheckTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.checkTimeoutSeconds = DefaultCheckTimeout(plan);
+    if (!given.Has(kCheckTimeout)) return true;
+    if (!given.Has(kCheckCommand)) {
+        error = "--check-timeout needs --check-command; give the command it limits";
+        return false;
+    }
+    const std::string &text = given.Value(kCheckTimeout);
+    const std::string accepted = BelowTimeout(plan.requestedSeconds);
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--check-timeout", text, accepted, seconds, error)) return false;
+    if (seconds >= plan.requestedSeconds) {
+        error = "--check-timeout " + Quoted(text) + " is not below the timeout; " + accepted;
+        return false;
+    }
+    plan.checkTimeoutSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+bool MinFreeMemoryRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.minFreeMemoryMB = 0;
+    if (!given.Has(kMinFreeMemory)) return true;
+    const std::string &text = given.Value(kMinFreeMemory);
+    const char accepted[] = "use whole megabytes, at least 1 (\"200\")";
+    if (!numbers::ParseDecimal(text, plan.minFreeMemoryMB)) {
+        error = "--min-free-memory " + Quoted(text) + " is not a number; " + accepted;
+        return false;
+    }
+    if (plan.minFreeMemoryMB == 0) {
+        error = "--min-free-memory " + Quoted(text) + " is zero; " + accepted;
+        return false;
+    }
+    return true;
+}
+
+bool StartupGraceRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.startupGraceSeconds = 0;
+    if (!given.Has(kStartupGrace)) return true;
+    const std::string &text = given.Value(kStartupGrace);
+    if (!numbers::ParseDurationSeconds(text, plan.startupGraceSeconds)) {
+        error = "--startup-grace " + Quoted(text) + " is not a duration; use \"0\", \"90s\" or \"5m\"";
+        return false;
+    }
+    return true;
+}
+
+// "0" leaves counter 0; anything else counts as --timeout does.
+bool ShutdownTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.shutdownUnit = plan.unit;
+    plan.shutdownCounter = 0;
+    plan.shutdownSeconds = 0;
+    if (!given.Has(kShutdownTimeout)) return true;
+    const std::string &text = given.Value(kShutdownTimeout);
+    const std::string accepted = std::string("use 0 to leave the watchdog disabled, or ") + kTimeoutValues;
+    unsigned long long seconds = 0;
+    if (!numbers::ParseDurationSeconds(text, seconds)) {
+        error = "--shutdown-timeout " + Quoted(text) + " is not a duration; " + accepted;
+        return false;
+    }
+    if (seconds == 0) return true;
+    if (!CountFor(seconds, plan.shutdownUnit, plan.shutdownCounter, plan.shutdownSeconds)) {
+        error = "--shutdown-timeout " + Quoted(text) + " is longer than the watchdog can count (255 minutes); " +
+                accepted;
+        return false;
+    }
+    return true;
+}
+
+bool LogRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.logFile = given.Has(kLog) ? given.Value(kLog) : std::string();
+    return true;
+}
+
+// Bytes, or kilobytes and megabytes with K or M ("500K", "1M"); at least 1K.
+bool LogSizeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.logMaxBytes = 1024 * 1024;
+    if (!given.Has(kLogSize)) return true;
+    if (!given.Has(kLog)) {
+        error = "--log-size needs --log; give the log file it limits";
+        return false;
+    }
+    const std::string &text = given.Value(kLogSize);
+    const char accepted[] = "use bytes, or K or M after the number (\"500K\", \"1M\"), at least 1K";
+    std::string digits = text;
+    unsigned long long unit = 1;
+    if (!digits.empty() && (digits.back() == 'K' || digits.back() == 'k')) unit = 1024;
+    else if (!digits.empty() && (digits.back() == 'M' || digits.back() == 'm')) unit = 1024 * 1024;
+    if (unit != 1) digits.pop_back();
+    unsigned long long count = 0;
+    if (!numbers::ParseDecimal(digits, count) || count > (~0ull) / unit) {
+        error = "--log-size " + Quoted(text) + " is not a size; " + accepted;
+        return false;
+    }
+    if (count * unit < 1024) {
+        error = "--log-size " + Quoted(text) + " is below 1K; " + accepted;
+        return false;
+    }
+    plan.logMaxBytes = count * unit;
+    return true;
+}
+
+bool MetricsFileRule(const Given &given, KeepAlivePlan &plan, std::string &) {
+    plan.metricsFile = given.Has(kMetricsFile) ? given.Value(kMetricsFile) : std::string();
+    return true;
+}
+
+using Rule = bool (*)(const Given &, KeepAlivePlan &, std::string &);
+
+struct OptionSpec {
+    Option option;
+    const char *name;
+    OptionKind kind;
+    bool required;
+    const char *placeholder;  // in the usage line: "--timeout T"
+    const char *needs;        // what the value is, for "needs a value" messages
+    bool emptyIsMissing;      // else an empty value is refused by the rule
+    Rule rule;
+};
+
+constexpr OptionSpec kOptions[kOptionCount] = {
+    {kTimeout, "--timeout", OptionKind::Once, true, "T", kTimeoutValues, false, TimeoutRule},
+    {kInterval, "--interval", OptionKind::Once, false, "S", "whole seconds below the timeout (\"30\", \"30s\")", true,
+     IntervalRule},
+    {kDisableOnExit, "--disable-on-exit", OptionKind::Flag, false, "", "", false, DisableOnExitRule},
+    {kRequireProcess, "--require-process", OptionKind::Repeatable, false, "NAME", "an image name such as hmi.exe", true,
+     RequireProcessRule},
+    {kHeartbeatFile, "--heartbeat-file", OptionKind::Repeatable, false, "PATH",
+     "the path of a file the application writes", true, HeartbeatFileRule},
+    {kHeartbeatAge, "--heartbeat-age", OptionKind::Once, false, "A", "a duration (\"90\", \"90s\", \"5m\")", false,
+     HeartbeatAgeRule},
+    {kCheckCommand, "--check-command", OptionKind::Repeatable, false, "CMD", "a command line in quotes", true,
+     CheckCommandRule},
+    {kCheckTimeout, "--check-timeout", OptionKind::Once, false, "C", "a duration below the timeout (\"10\", \"10s\")",
+     false, CheckTimeoutRule},
+    {kMinFreeMemory, "--min-free-memory", OptionKind::Once, false, "MB", "whole megabytes (\"200\")", false,
+     MinFreeMemoryRule},
+    {kStartupGrace, "--startup-grace", OptionKind::Once, false, "G", "a duration (\"0\", \"90s\", \"5m\")", false,
+     StartupGraceRule},
+    {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,
+     ShutdownTimeoutRule},
+    {kLog, "--log", OptionKind::Once, false, "FILE", "the path of a log file", true, LogRule},
+    {kLogSize, "--log-size", OptionKind::Once, false, "SIZE", "a size such as \"1M\" or \"500K\"", false, LogSizeRule},
+    {kMetricsFile, "--metrics-file", OptionKind::Once, false, "PATH", "the path of a .prom file", true,
+     MetricsFileRule},
+};
+
+constexpr bool RowsInOptionOrder() {
+    for (size_t i = 0; i < kOptionCount; ++i)
+        if (kOptions[i].option != static_cast<Option>(i)) return false;
+    return true;
+}
+static_assert(RowsInOptionOrder(), "kOptions is indexed by Option: keep the rows in its order");
+
+// Which option `arg` names, and its value when written "--name=value"; kOptionCount for none.
+Option Match(const std::string &arg, bool &inlineValue, std::string &value) {
+    for (const OptionSpec &row : kOptions) {
+        const std::string name = row.name;
+        if (arg == name) {
+            inlineValue = false;
+            return row.option;
+        }
+        if (row.kind != OptionKind::Flag && arg.compare(0, name.size() + 1, name + "=") == 0) {
+            inlineValue = true;
+            value = arg.substr(name.size() + 1);
+            return row.option;
+        }
+    }
+    return kOptionCount;
+}
+
+// The words before the options, as the user typed them: "keepalive" or
+// "service install", so that a message names the command it is about.
+std::string CommandWords(const std::vector<std::string> &args, size_t first) {
+    std::string words;
+    for (size_t i = 0; i < first && i < args.size(); ++i) words += (words.empty() ? "" : " ") + args[i];
+    return words.empty() ? "keepalive" : words;
+}
+
+bool Collect(const std::vector<std::string> &args, size_t first, Given &given, std::string &error) {
+    for (size_t i = first; i < args.size(); ++i) {
+        bool inlineValue = false;
+        std::string value;
+        const Option option = Match(args[i], inlineValue, value);
+        if (option == kOptionCount) {
+            if (args[i] == "stop") error = "stop takes no options; use keepalive stop on its own";
+            else
+                error = "unknown option " + Quoted(args[i]) + " for " + CommandWords(args, first) + "; " +
+                        KeepAliveOptionsUsage();
+            return false;
+        }
+        const OptionSpec &row = kOptions[option];
+        if (given.Has(option) && row.kind != OptionKind::Repeatable) {
+            error = std::string(row.name) + " is given twice; give it once";
+            return false;
+        }
+        given.present[option] = true;
+        if (row.kind == OptionKind::Flag) continue;
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = std::string(row.name) + " needs a value; use " + row.needs;
+                return false;
+            }
+            value = args[++i];
+        }
+        if (value.empty() && row.emptyIsMissing) {
+            error = std::string(row.name) + " needs a value; use " + row.needs;
+            return false;
+        }
+        given.values[option].push_back(value);
+    }
+    return true;
+}
+
+std::string OptionWithValue(const OptionSpec &row) {
+    return *row.placeholder ? std::string(row.name) + " " + row.placeholder : std::string(row.name);
+}
+
+// Rounds start an interval apart and feed after their checks and their calls
+// before the feed, so two writes of the counter can be the interval plus
+// every check at its slowest plus every such call at its longest wait apart.
+// That must stay below what the watchdog counts, or a healthy machine resets.
+bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
+    const unsigned long long commands = plan.checkCommands.size();
+    const unsigned long long checks = commands * plan.checkTimeoutSeconds;
+    const unsigned long long worst = plan.intervalSeconds + checks + kRoundCallsSeconds;
+    const unsigned long long heartbeatsMs = HeartbeatsMs(plan);
+    const unsigned long long worstMs = worst * 1000 + heartbeatsMs;
+    if (worstMs < plan.effectiveSeconds * 1000ull) return true;
+    std::string sum = "the interval of " + std::to_string(plan.intervalSeconds) + " s";
+    if (commands)
+        sum += " + " + std::to_string(commands) + (commands == 1 ? " check command" : " check commands") + " of up to " +
+               std::to_string(plan.checkTimeoutSeconds) + " s";
+    if (heartbeatsMs)
+        sum += " + " + std::to_string(plan.heartbeatFiles.size()) +
+               (plan.heartbeatFiles.size() == 1 ? " heartbeat file" : " heartbeat files") + " of up to " +
+               TenthsText(kHeartbeatAnswerMs);
+    sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's " + std::to_string(kCallsBeforeFeed) +
+           " library calls before its feed, each of which may wait up to " + std::to_string(kBusWaitSeconds) +
+           " s for the ISA bus";
+    error = "a healthy round could refresh the watchdog " + TenthsText(worstMs) + " after the last refresh (" +
+            sum + "), not within its timeout of " + std::to_string(plan.effectiveSeconds) +
+            " s; shorten --interval" + (commands ? std::string(" or --check-timeout") : std::string()) +
+            ", or lengthen --timeout";
+    return false;
+}
+
+}  // namespace
+
+std::string KeepAliveOptionsUsage() {
+    std::string usage = "use";
+    for (const OptionSpec &row : kOptions)
+        usage += row.required ? " " + OptionWithValue(row) : " [" + OptionWithValue(row) + "]";
+    return usage;
+}
+
+bool ParseKeepAliveOptions(const std::vector<std::string> &args, size_t first, KeepAlivePlan &plan,
+                           std::string &error) {
+    Given given;
+    if (!Collect(args, first, given, error)) return false;
+    for (const OptionSpec &row : kOptions) {
+        if (row.required && !given.Has(row.option)) {
+            error = CommandWords(args, first) + " needs " + OptionWithValue(row) + "; " + KeepAliveOptionsUsage();
+            return false;
+        }
+    }
+    KeepAlivePlan chosen = {};
+    for (const OptionSpec &row : kOptions)
+        if (!row.rule(given, chosen, error)) return false;
+    if (!PlanFeedsInTime(chosen, error)) return false;
+    plan = chosen;
+    return true;
+}
+
+bool ChooseCount(const std::string &timeoutText, KeepAlivePlan &plan, std::string &error) {
+    const std::string accepted = std::string("use ") + kTimeoutValues;
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--timeout", timeoutText, accepted, seconds, error)) return false;
+    if (!CountFor(seconds, plan.unit, plan.counter, plan.effectiveSeconds)) {
+        error = "--timeout " + Quoted(timeoutText) + " is longer than the watchdog can count (255 minutes); " +
+                accepted;
+        return false;
+    }
+    plan.requestedSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+bool ChooseInterval(const std::string &intervalText, KeepAlivePlan &plan, std::string &error) {
+    const unsigned timeout = plan.requestedSeconds;
+    const std::string accepted = timeout > 1 ? BelowTimeout(timeout)
+                                             : std::string("use a timeout of at least 2 s, so that a refresh fits before it");
+    if (intervalText.empty()) {
+        const unsigned third = timeout / 3;
+        plan.intervalSeconds = third > 0 ? third : 1;
+        if (plan.intervalSeconds >= timeout) {
+            error = "--timeout of " + std::to_string(timeout) + " s leaves no time between refreshes; " + accepted;
+            return false;
+        }
+        return true;
+    }
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--interval", intervalText, accepted, seconds, error)) return false;
+    if (seconds >= timeout) {
+        error = "--interval " + Quoted(intervalText) + " is not below the timeout; " + accepted;
+        return false;
+    }
+    plan.intervalSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+}  // namespace cli

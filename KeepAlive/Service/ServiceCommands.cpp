@@ -1,0 +1,280 @@
+#include "KeepAlive/Service/ServiceCommands.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+#include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Published/KeepAliveInstance.h"
+#include "KeepAlive/Service/EventSourceRegistration.h"
+#include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
+#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/Service/ServiceRecovery.h"
+#include "KeepAlive/ServiceTexts/ServiceTexts.h"
+#include "ToolBase/System/AdministratorRights.h"
+#include "ToolBase/System/ConsoleOutput.h"
+#include "ToolBase/System/FolderJudge.h"
+#include "ToolBase/System/UniqueHandle.h"
+#include "ToolBase/System/WideText.h"
+#include "ToolBase/Texts/ExitCodes.h"
+
+namespace cli {
+
+namespace {
+
+const DWORD kStartWaitMs = 30000;
+const DWORD kPollMs = 100;
+// A running service arms at once, or says within its first try why it cannot.
+const DWORD kArmedWaitMs = 5000;
+
+std::wstring ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0) return std::wstring();
+        if (length < path.size()) return path.substr(0, length);
+        path.resize(path.size() * 2);
+    }
+}
+
+bool QueryStatus(SC_HANDLE service, SERVICE_STATUS_PROCESS &status) {
+    DWORD needed = 0;
+    return QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE *>(&status),
+                                sizeof(status), &needed) != FALSE;
+}
+
+// Waits while the service is in `pending`: 0 when it left that state,
+// otherwise the failed query's error or ERROR_SERVICE_REQUEST_TIMEOUT.
+DWORD WaitWhile(SC_HANDLE service, DWORD pending, DWORD milliseconds, SERVICE_STATUS_PROCESS &status) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;) {
+        if (!QueryStatus(service, status)) return GetLastError();
+        if (status.dwCurrentState != pending) return ERROR_SUCCESS;
+        if (GetTickCount64() >= end) return ERROR_SERVICE_REQUEST_TIMEOUT;
+        Sleep(kPollMs);
+    }
+}
+
+// A clean stop: the keep-alive leaves the board as --disable-on-exit says.
+// `status` is the stopped service's, for the keep-alive's exit status.
+bool StopAndWait(SC_HANDLE service, SERVICE_STATUS_PROCESS &status) {
+    status = SERVICE_STATUS_PROCESS();
+    if (WaitWhile(service, SERVICE_START_PENDING, kStartWaitMs, status) != ERROR_SUCCESS) return false;
+    if (status.dwCurrentState == SERVICE_STOPPED) return true;
+    SERVICE_STATUS ignored = {};
+    if (status.dwCurrentState != SERVICE_STOP_PENDING && !ControlService(service, SERVICE_CONTROL_STOP, &ignored) &&
+        GetLastError() != ERROR_SERVICE_NOT_ACTIVE)
+        return false;
+    const ULONGLONG end = GetTickCount64() + kStopWaitMs;
+    while (QueryStatus(service, status) && status.dwCurrentState != SERVICE_STOPPED) {
+        if (GetTickCount64() >= end) return false;
+        Sleep(kPollMs);
+    }
+    return status.dwCurrentState == SERVICE_STOPPED;
+}
+
+// The description, and the restarts after a crash.
+DWORD Configure(SC_HANDLE service) {
+    SERVICE_DESCRIPTIONW description = {const_cast<LPWSTR>(kServiceDescription)};
+    if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &description)) return GetLastError();
+    return ConfigureServiceRecovery(service);
+}
+
+// A failed service-manager call; refused access is said as missing rights.
+int Fail(const char *command, const std::string &what, DWORD error) {
+    WriteError(error == ERROR_ACCESS_DENIED ? NeedsAdministratorText(command) : ServiceCallFailedText(what, error));
+    return kExitFailure;
+}
+
+// What the running service says of itself once it has claimed the machine.
+struct Arming {
+    bool namesHeld = false;   // no record of its own: another program holds the keep-alive's names
+    std::string waitingFor;   // why it has not armed the board yet; empty once armed
+};
+
+// Reads the service's record, written before it reports running, until it
+// armed the board or says why it cannot (a few seconds at most). None at
+// all means it runs without the keep-alive's names, so `keepalive stop` and
+// `status` cannot find it.
+Arming ArmingOf(DWORD processId) {
+    Arming arming;
+    bool found = false;
+    const ULONGLONG end = GetTickCount64() + kArmedWaitMs;
+    for (;;) {
+        KeepAliveOwner owner = {};
+        if (ReadKeepAliveOwner(owner) && owner.processId == processId) {
+            found = true;
+            if (owner.startTick) return arming;
+            if (owner.waitingFor[0]) {
+                arming.waitingFor.assign(owner.waitingFor, strnlen(owner.waitingFor, sizeof owner.waitingFor));
+                return arming;
+            }
+        }
+        if (GetTickCount64() >= end) break;
+        Sleep(kPollMs);
+    }
+    arming.namesHeld = !found;
+    return arming;
+}
+
+// The keep-alive's exit status as the stopped service reported it.
+int ExitCodeOf(const SERVICE_STATUS_PROCESS &status) {
+    if (status.dwWin32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR && status.dwServiceSpecificExitCode > 0 &&
+        status.dwServiceSpecificExitCode <= kExitKeepAliveRunning)
+        return static_cast<int>(status.dwServiceSpecificExitCode);
+    return kExitFailure;
+}
+
+// Stops the service and judges its last write, for uninstall and stop
+// alike: kExitSuccess once it stopped cleanly, else says why.
+int StopJudged(SC_HANDLE service, bool uninstalling) {
+    SERVICE_STATUS_PROCESS stopped = {};
+    if (!StopAndWait(service, stopped)) {
+        WriteError(ServiceDidNotStopText(kStopWaitMs / 1000, uninstalling));
+        return kExitFailure;
+    }
+    // A stop whose last write failed leaves the watchdog counting: the
+    // service stays, and its failure actions start it again to feed it.
+    if (stopped.dwWin32ExitCode != NO_ERROR) {
+        WriteError(ServiceStoppedWithErrorText(static_cast<unsigned long>(ExitCodeOf(stopped)), uninstalling));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// Why the service may not run with `plan`: "users can change FOLDER: ..."
+// for the first folder of its files that users other than administrators
+// can change; empty when there is none.
+std::string FolderUsersCanChange(const KeepAlivePlan &plan) {
+    for (const ServiceFile &file : ServiceFiles(plan, Utf8(ProgramPath()))) {
+        std::wstring judged = FolderHolding(Wide(file.path));
+        const FolderTrust trust =
+            file.written ? JudgeFolder(judged) : JudgeFolderOrWhereItWouldBeMade(judged, judged);
+        if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange)
+            return UsersCanChangeText(Utf8(judged), trust == FolderTrust::Link);
+    }
+    return std::string();
+}
+
+}  // namespace
+
+int RunServiceCheck(const KeepAlivePlan &plan) {
+    const std::string problem = FolderUsersCanChange(plan);
+    if (problem.empty()) return kExitSuccess;
+    WriteError(problem);
+    return kExitBadInput;
+}
+
+int RunServiceInstall(const std::vector<std::string> &options, const KeepAlivePlan &plan) {
+    const char command[] = "service install";
+    if (!RunsAsAdministrator()) {
+        WriteError(NeedsAdministratorText(command));
+        return kExitFailure;
+    }
+    // Nothing is registered for a plan that service check refuses.
+    const int checked = RunServiceCheck(plan);
+    if (checked != kExitSuccess) return checked;
+    KeepAliveOwner running = {};
+    if (ReadKeepAliveOwner(running) && !running.service) {
+        WriteError(ConsoleKeepAliveRunningText(running.processId));
+        return kExitKeepAliveRunning;
+    }
+    const std::wstring program = ProgramPath();
+    std::vector<std::wstring> wideOptions;
+    for (const std::string &option : options) wideOptions.push_back(Wide(option));
+    const std::wstring commandLine = ServiceCommandLine(program, wideOptions);
+
+    ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE));
+    if (!manager.Get()) return Fail(command, "open the service manager for", GetLastError());
+    const DWORD access = SERVICE_CHANGE_CONFIG | SERVICE_START | SERVICE_STOP | SERVICE_QUERY_STATUS;
+    ServiceHandle existing(OpenServiceW(manager.Get(), kServiceName, access));
+    const bool replaced = existing.Get() != nullptr;
+    const DWORD openError = replaced ? ERROR_SUCCESS : GetLastError();
+    if (!replaced && openError != ERROR_SERVICE_DOES_NOT_EXIST) return Fail(command, "open", openError);
+
+    const DWORD sourceError = RegisterKeepAliveEventSource(program);
+    if (sourceError != ERROR_SUCCESS) return Fail(command, "register the event source of", sourceError);
+    if (replaced) {
+        if (!ChangeServiceConfigW(existing.Get(), SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
+                                  SERVICE_ERROR_NORMAL, commandLine.c_str(), nullptr, nullptr, nullptr,
+                                  L"LocalSystem", L"", kServiceDisplayName))
+            return Fail(command, "change", GetLastError());
+    }
+    ServiceHandle created(replaced ? nullptr
+                                   : CreateServiceW(manager.Get(), kServiceName, kServiceDisplayName, access,
+                                                    SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
+                                                    SERVICE_ERROR_NORMAL, commandLine.c_str(), nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr));
+    const SC_HANDLE service = replaced ? existing.Get() : created.Get();
+    if (!service) return Fail(command, "create", GetLastError());
+    const DWORD configureError = Configure(service);
+    if (configureError != ERROR_SUCCESS) return Fail(command, "configure", configureError);
+
+    // The new options take effect only in a new process.
+    SERVICE_STATUS_PROCESS stopped = {};
+    if (replaced && !StopAndWait(service, stopped)) {
+        WriteError(ServiceDidNotStopText(kStopWaitMs / 1000, true));
+        return kExitFailure;
+    }
+    if (!StartServiceW(service, 0, nullptr)) return Fail(command, "start", GetLastError());
+    SERVICE_STATUS_PROCESS status = {};
+    const DWORD startError = WaitWhile(service, SERVICE_START_PENDING, kStartWaitMs, status);
+    if (startError != ERROR_SUCCESS) return Fail(command, "start", startError);
+    if (status.dwCurrentState != SERVICE_RUNNING) {
+        WriteError(ServiceDidNotStartText(static_cast<unsigned long>(ExitCodeOf(status))));
+        return ExitCodeOf(status);
+    }
+    const Arming arming = ArmingOf(status.dwProcessId);
+    WriteOut(ServiceInstalledLine(replaced, arming.namesHeld));
+    if (!arming.waitingFor.empty()) WriteOut(ServiceWaitingLine(arming.waitingFor));
+    return kExitSuccess;
+}
+
+int RunServiceUninstall() {
+    const char command[] = "service uninstall";
+    if (!RunsAsAdministrator()) {
+        WriteError(NeedsAdministratorText(command));
+        return kExitFailure;
+    }
+    ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager.Get()) return Fail(command, "open the service manager for", GetLastError());
+    ServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
+    if (!service.Get()) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_SERVICE_DOES_NOT_EXIST) return Fail(command, "open", error);
+        RemoveKeepAliveEventSource();  // left by an earlier, interrupted uninstall
+        WriteError(ServiceNotInstalledText());
+        return kExitFailure;
+    }
+    const int stopped = StopJudged(service.Get(), true);
+    if (stopped != kExitSuccess) return stopped;
+    if (!DeleteService(service.Get())) return Fail(command, "remove", GetLastError());
+    const DWORD sourceError = RemoveKeepAliveEventSource();
+    if (sourceError != ERROR_SUCCESS) return Fail(command, "remove the event source of", sourceError);
+    WriteOut(ServiceRemovedLine());
+    return kExitSuccess;
+}
+
+// What an installer runs before it removes the service: the same stop and
+// judgement as uninstall, the service left in place.
+int RunServiceStop() {
+    const char command[] = "service stop";
+    if (!RunsAsAdministrator()) {
+        WriteError(NeedsAdministratorText(command));
+        return kExitFailure;
+    }
+    ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager.Get()) return Fail(command, "open the service manager for", GetLastError());
+    ServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS));
+    if (!service.Get()) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_SERVICE_DOES_NOT_EXIST) return Fail(command, "open", error);
+        WriteOut(ServiceNothingToStopLine());
+        return kExitSuccess;
+    }
+    const int stopped = StopJudged(service.Get(), false);
+    if (stopped == kExitSuccess) WriteOut(ServiceStoppedLine());
+    return stopped;
+}
+
+}  // namespace cli

@@ -1,0 +1,78 @@
+#include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
+
+#include <stddef.h>
+
+#include "KeepAlive/Health/HealthCheckTexts.h"
+#include "KeepAlive/ServiceTexts/ServiceTexts.h"
+
+namespace cli {
+
+std::wstring QuoteArgument(const std::wstring &arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count only before a quote: there each becomes two, and
+        // one more escapes the quote itself.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
+std::wstring ServiceCommandLine(const std::wstring &programPath, const std::vector<std::wstring> &options) {
+    // A Windows path cannot hold a quote, and the program name takes no escapes.
+    std::wstring line = L"\"" + programPath + L"\" service run";
+    for (const std::wstring &option : options) line += L" " + QuoteArgument(option);
+    return line;
+}
+
+bool IsFullPath(const std::string &path) {
+    const auto isSlash = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+        path[1] == ':' && isSlash(path[2]))
+        return true;
+    return path.size() >= 3 && isSlash(path[0]) && isSlash(path[1]) && !isSlash(path[2]);
+}
+
+bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
+    for (const std::string &file : plan.heartbeatFiles) {
+        if (!IsFullPath(file)) {
+            error = NotFullPathText("--heartbeat-file", file);
+            return false;
+        }
+    }
+    for (const std::string &command : plan.checkCommands) {
+        if (!IsFullPath(CommandProgram(command))) {
+            error = NotFullProgramPathText(command);
+            return false;
+        }
+    }
+    if (!plan.logFile.empty() && !IsFullPath(plan.logFile)) {
+        error = NotFullPathText("--log", plan.logFile);
+        return false;
+    }
+    if (!plan.metricsFile.empty() && !IsFullPath(plan.metricsFile)) {
+        error = NotFullPathText("--metrics-file", plan.metricsFile);
+        return false;
+    }
+    return true;
+}
+
+std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::string &programPath) {
+    std::vector<ServiceFile> files;
+    if (!plan.logFile.empty()) files.push_back({plan.logFile, true});
+    if (!plan.metricsFile.empty()) files.push_back({plan.metricsFile, true});
+    files.push_back({programPath, false});
+    for (const std::string &command : plan.checkCommands) files.push_back({CommandProgram(command), false});
+    return files;
+}
+
+}  // namespace cli

@@ -1,0 +1,82 @@
+#include "KeepAlive/ServiceTexts/ServiceTexts.h"
+
+#include "ToolBase/Texts/QuotedArgument.h"
+#include "KeepAlive/Service/ServiceIdentity.h"
+
+namespace cli {
+
+namespace {
+
+std::string Service() { return std::string("service ") + kServiceNameText; }
+
+}  // namespace
+
+std::string NeedsAdministratorText(const std::string &command) {
+    return command + " needs administrator rights; run it from an elevated command prompt";
+}
+
+std::string ServiceRunFromConsoleText() {
+    return "service run is the entry point the service manager starts, not a console command; use "
+           "service install to register the service, or keepalive to run the keep-alive in this console";
+}
+
+std::string NotFullPathText(const std::string &option, const std::string &path) {
+    return option + " " + Quoted(path) +
+           " is not a full path; the service starts in the system folder, so give one such as C:\\app\\alive";
+}
+
+std::string NotFullProgramPathText(const std::string &command) {
+    return "--check-command " + Quoted(command) +
+           " does not name its program by a full path; the service runs it as LocalSystem, so give one such as "
+           "\"C:\\Windows\\System32\\cmd.exe\" /c ...";
+}
+
+std::string ServiceInstalledLine(bool replaced, bool namesHeld) {
+    return Service() + (replaced ? " has the new options and was restarted" : " installed and started") +
+           (namesHeld ? "; stop it with the service manager (another program holds the keep-alive's names)" : "") +
+           "\n";
+}
+
+std::string ServiceWaitingLine(const std::string &why) {
+    return Service() + " runs but waits for the board: " + why + "; it arms the watchdog as soon as it can\n";
+}
+
+std::string ServiceRemovedLine() { return Service() + " stopped and removed\n"; }
+
+std::string ServiceStoppedLine() { return Service() + " stopped, its last write made\n"; }
+
+std::string ServiceNothingToStopLine() { return Service() + " is not installed: nothing to stop\n"; }
+
+std::string ServiceNotInstalledText() { return Service() + " is not installed"; }
+
+std::string ServiceCallFailedText(const std::string &what, unsigned long error) {
+    return "could not " + what + " " + Service() + " (error " + std::to_string(error) + ")";
+}
+
+std::string ServiceDidNotStartText(unsigned long exitCode) {
+    return Service() + " is installed but stopped at once with the keep-alive's status " +
+           std::to_string(exitCode) + "; the Application event log says why";
+}
+
+std::string ServiceDidNotStopText(unsigned long seconds, bool uninstalling) {
+    return Service() + " did not stop within " + std::to_string(seconds) + " s" +
+           (uninstalling ? "; it was left installed" : "");
+}
+
+std::string ServiceStoppedWithErrorText(unsigned long exitCode, bool uninstalling) {
+    return Service() + " stopped with the keep-alive's status " + std::to_string(exitCode) +
+           ": it may not have written its last counter, and the watchdog may go on counting; " +
+           (uninstalling ? "it was left installed, and " : "") + "the Application event log says why";
+}
+
+std::string ConsoleKeepAliveRunningText(unsigned long processId) {
+    return "a console keep-alive (process " + std::to_string(processId) +
+           ") holds the machine; stop it with keepalive stop before installing the service";
+}
+
+std::string ServiceHandlerFailedText(unsigned long error) {
+    return "registering its control handler with the service manager failed (error " + std::to_string(error) +
+           "), so the watchdog is not armed";
+}
+
+}  // namespace cli

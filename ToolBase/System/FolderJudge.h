@@ -1,0 +1,34 @@
+// Whether users other than administrators can change a folder, and with it
+// what the tool reads or writes there, or the programs it starts from there.
+// A folder is trusted as the tool's named objects are: it is no link to
+// another place, it is owned by SYSTEM, Administrators or the owner of the
+// system's files (TrustedInstaller), and nobody else may change it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ToolBase/Texts/FolderTrust.h"
+
+namespace cli {
+
+// `folder` with or without its trailing backslash.
+FolderTrust JudgeFolder(const std::wstring &folder);
+
+// For a folder that may not be there yet: the folder itself, or else the
+// nearest one above it that is there, since whoever may change that one may
+// make the missing one first. `judged` says which folder was judged.
+FolderTrust JudgeFolderOrWhereItWouldBeMade(const std::wstring &folder, std::wstring &judged);
+
+// The folder that holds `path`, in full: "C:\app" for both "C:\app\ka.log"
+// and "C:\app\x\..\ka.log", "C:\" for "C:\ka.log"; empty when `path` names
+// no file.
+std::wstring FolderHolding(const std::wstring &path);
+
+// The judgement on the owner and access list alone. `systemFilesOwner`, the
+// owner of the Windows folder (TrustedInstaller on Windows), is trusted like
+// SYSTEM; null when unknown.
+bool FolderSecurityTrusted(PSECURITY_DESCRIPTOR descriptor, PSID systemFilesOwner);
+
+}  // namespace cli

@@ -1,0 +1,324 @@
+// The keep-alive core's seams in memory: a board that counts down on a clock
+// moved by hand and resets when its count runs out, checks with scripted
+// verdicts and run times, and sinks that keep what they were told.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Core/Board.h"
+#include "KeepAlive/Core/HealthDecision.h"
+#include "KeepAlive/Time/Clock.h"
+#include "KeepAlive/Core/KeepAliveEvents.h"
+#include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Core/MetricsSink.h"
+#include "KeepAlive/Core/Journal.h"
+#include "Tarrow_WDT.h"
+#include "ToolBase/Texts/ResultMessages.h"
+
+namespace fakes {
+
+class FakeClock : public cli::Clock {
+public:
+    unsigned long long NowMs() override { return m_now; }
+    // Time jumps to `dueMs`; a stop due before then ends the wait there.
+    bool WaitUntil(unsigned long long dueMs) override {
+        if (m_stopAtMs <= dueMs) {
+            if (m_stopAtMs > m_now) m_now = m_stopAtMs;
+            return false;
+        }
+        if (dueMs > m_now) m_now = dueMs;
+        return true;
+    }
+    void Pause(unsigned long long ms) override { m_now += ms; }
+    void Advance(unsigned long long ms) { m_now += ms; }
+    void StopAt(unsigned long long ms) { m_stopAtMs = ms; }
+
+private:
+    unsigned long long m_now = 1000000;  // not 0: nothing may take the start for zero
+    unsigned long long m_stopAtMs = ~0ull;
+};
+
+// Active, the unit and the counter, counting down on the clock.
+class FakeBoard : public cli::Board {
+public:
+    explicit FakeBoard(FakeClock &clock) : m_clock(clock) {}
+
+    int Arm(const cli::KeepAlivePlan &plan) override {
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        m_unit = plan.unit;
+        WriteCounter(plan.counter);
+        m_active = 1;
+        return WDT_SUCCESS;
+    }
+    int Feed(unsigned counter) override {
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        WriteCounter(counter);
+        return WDT_SUCCESS;
+    }
+    int ReadPlan(cli::PlanFinding &found) override {
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        WaitForBus();  // Active and the unit are two calls
+        found = {m_active, m_unit};
+        return WDT_SUCCESS;
+    }
+    int RestorePlan(const cli::KeepAlivePlan &plan, const cli::PlanFinding &) override {
+        ++restores;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (refuseRestore) return WDT_ERROR_NOT_READY;
+        if (m_unit != static_cast<int>(plan.unit) && m_active != 1) WaitForBus();  // one call for each
+        m_unit = plan.unit;
+        m_active = 1;
+        return WDT_SUCCESS;
+    }
+    int Leave(cli::CountUnit, cli::CountUnit unit, unsigned counter) override {
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        m_unit = unit;
+        WriteCounter(counter);
+        return WDT_SUCCESS;
+    }
+    // What is left of the last count, in the unit, rounded up as the chip shows it.
+    int ReadCounter(unsigned &counter) override {
+        ++counterReads;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        const unsigned long long unitMs = m_unit == cli::kUnitMinute ? 60000ull : 1000ull;
+        const unsigned long long elapsed = m_writes.empty() ? 0 : m_clock.NowMs() - m_writes.back();
+        const unsigned long long count = m_counter * unitMs;
+        counter = static_cast<unsigned>(count > elapsed ? (count - elapsed + unitMs - 1) / unitMs : 0);
+        return WDT_SUCCESS;
+    }
+    int ReadTimedOut(bool &out) override {
+        ++statusReads;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        out = timedOut;
+        return WDT_SUCCESS;
+    }
+    int ClearTimedOut() override {
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (refuseClears > 0) {
+            --refuseClears;
+            return WDT_ERROR_NOT_READY;
+        }
+        timedOut = false;
+        return WDT_SUCCESS;
+    }
+
+    unsigned long long TakeLongestBusWaitMs() override {
+        const unsigned long long longest = m_longestWaitMs;
+        m_longestWaitMs = 0;
+        return longest;
+    }
+    // Straight to the chip, whoever holds the bus.
+    int FeedOutsideLock(unsigned counter) override {
+        outsideWrites.push_back(m_clock.NowMs());
+        WriteCounter(counter);
+        return WDT_SUCCESS;
+    }
+
+    // Another program's doing.
+    void SetActive(int active) { m_active = active; }
+    void SetUnit(int unit) { m_unit = unit; }
+    // The next `count` library calls answer -1, as with a bus held elsewhere.
+    void BusyFor(int count) { m_busyCalls = count; }
+
+    int Active() const { return m_active; }
+    int Unit() const { return m_unit; }
+    unsigned Counter() const { return m_counter; }
+    // Times of every counter write, on the clock.
+    const std::vector<unsigned long long> &Writes() const { return m_writes; }
+    // The longest time the board went without a counter write, up to now.
+    unsigned long long LongestGapMs() const {
+        unsigned long long longest = 0;
+        for (size_t i = 1; i < m_writes.size(); ++i) longest = std::max(longest, m_writes[i] - m_writes[i - 1]);
+        return longest;
+    }
+    // Whether an active count ran out between two writes, or since the last one.
+    bool ResetBy(unsigned long long nowMs) const {
+        for (size_t i = 0; i < m_writes.size(); ++i) {
+            const unsigned long long end = i + 1 < m_writes.size() ? m_writes[i + 1] : nowMs;
+            if (m_counts[i] && end - m_writes[i] >= m_counts[i]) return true;
+        }
+        return false;
+    }
+
+    // Another program holds the bus: every call waits `busWaitMs` before it
+    // runs, or with `busHeld` its full second and then gives up.
+    unsigned long long busWaitMs = 0;
+    bool busHeld = false;
+    std::vector<unsigned long long> outsideWrites;  // times of the writes without the lock
+
+    int restores = 0;
+    bool refuseRestore = false;
+    bool timedOut = false;  // the status bit, as the chip keeps it over a reset
+    int refuseClears = 0;   // the next clears of it fail, as on a bus held elsewhere
+    int statusReads = 0;
+    int counterReads = 0;
+
+private:
+    int TakeBus() {
+        if (Busy()) return WDT_ERROR_NOT_READY;
+        if (busHeld) {
+            m_clock.Advance(cli::kBusWaitMs);
+            return cli::kResultBusBusy;
+        }
+        m_clock.Advance(busWaitMs);
+        m_longestWaitMs = std::max(m_longestWaitMs, busWaitMs);
+        return WDT_SUCCESS;
+    }
+    // The wait of a second call in one move.
+    void WaitForBus() {
+        if (busHeld) return;
+        m_clock.Advance(busWaitMs);
+    }
+    bool Busy() {
+        if (m_busyCalls <= 0) return false;
+        --m_busyCalls;
+        return true;
+    }
+    void WriteCounter(unsigned counter) {
+        m_counter = counter;
+        m_writes.push_back(m_clock.NowMs());
+        m_counts.push_back(counter * (m_unit == cli::kUnitMinute ? 60000ull : 1000ull));
+    }
+
+    FakeClock &m_clock;
+    int m_active = 0;
+    int m_unit = cli::kUnitSecond;
+    unsigned m_counter = 0;
+    int m_busyCalls = 0;
+    unsigned long long m_longestWaitMs = 0;
+    std::vector<unsigned long long> m_writes;
+    std::vector<unsigned long long> m_counts;  // the count each write left, in ms
+};
+
+// A check whose verdict in each round comes from a script, and which takes
+// the given time on the clock.
+class ScriptedCheck : public cli::HealthCheck {
+public:
+    struct Answer {
+        cli::CheckVerdict verdict;
+        unsigned long long takesMs;
+    };
+    ScriptedCheck(FakeClock &clock, std::string reason, std::function<Answer(int round)> script)
+        : m_clock(clock), m_reason(std::move(reason)), m_script(std::move(script)) {}
+
+    cli::CheckResult Run() override {
+        const Answer answer = m_script(m_round++);
+        m_clock.Advance(answer.takesMs);
+        if (answer.verdict == cli::CheckVerdict::Failing) return cli::Failing(m_reason);
+        return {answer.verdict, std::string()};
+    }
+    cli::CheckName Name() const override { return {"scripted", m_reason}; }
+
+private:
+    FakeClock &m_clock;
+    std::string m_reason;
+    std::function<Answer(int)> m_script;
+    int m_round = 0;
+};
+
+struct Said {
+    cli::KeepAliveEvent event;
+    std::string line;
+};
+
+class EventLog : public cli::KeepAliveEventSink {
+public:
+    void Report(cli::KeepAliveEvent event, const std::string &line) override { said.push_back({event, line}); }
+    std::vector<cli::KeepAliveEvent> Events() const {
+        std::vector<cli::KeepAliveEvent> events;
+        for (const Said &s : said) events.push_back(s.event);
+        return events;
+    }
+    std::vector<Said> said;
+};
+
+class LastRecord : public cli::OwnerPage {
+public:
+    void Update(const cli::KeepAliveOwner &self) override {
+        last = self;
+        ++updates;
+    }
+    cli::KeepAliveOwner last = {};
+    int updates = 0;
+};
+
+// The record files in memory, on a wall clock that follows the fake clock;
+// `refuse` makes every write fail as an unwritable folder does, `unknown`
+// makes the history read as held by another program, and `boot` is when the
+// boot began (a reboot moves it on).
+class MemoryRecords : public cli::Journal {
+public:
+    explicit MemoryRecords(FakeClock &clock) : m_clock(clock) {}
+    cli::WallTime Now() override { return {kEpoch + static_cast<long long>(m_clock.NowMs() / 1000), 60}; }
+    long long BootTime() override { return boot; }
+    cli::RecordRead ReadHealth(cli::LastHealth &record) override {
+        if (healthUnknown) return cli::RecordRead::Unknown;
+        if (!hasHealth) return cli::RecordRead::Missing;
+        record = health;
+        return cli::RecordRead::Found;
+    }
+    std::string WriteHealth(const cli::LastHealth &record) override {
+        if (!refuse.empty()) return refuse;
+        health = record;
+        hasHealth = true;
+        healthWrites.push_back(record);
+        return std::string();
+    }
+    cli::HistoryRead ReadHistory() override {
+        ++historyReads;
+        cli::HistoryRead read;
+        if (!unknown.empty()) {
+            read.read = cli::RecordRead::Unknown;
+            read.problem = unknown;
+            return read;
+        }
+        read.read = history.total ? cli::RecordRead::Found : cli::RecordRead::Missing;
+        read.history = history;
+        read.problem = movedAside;
+        movedAside.clear();
+        return read;
+    }
+    std::string WriteHistory(const cli::ResetHistory &written) override {
+        if (!refuse.empty()) return refuse;
+        if (!refuseHistory.empty()) return refuseHistory;
+        history = written;
+        ++historyWrites;
+        return std::string();
+    }
+
+    static const long long kEpoch = 1773036000;  // 2026-03-09 06:00:00 UTC
+    bool hasHealth = false;
+    bool healthUnknown = false;
+    cli::LastHealth health = {};
+    std::vector<cli::LastHealth> healthWrites;
+    cli::ResetHistory history;
+    std::string refuse;
+    std::string refuseHistory;
+    std::string unknown;
+    std::string movedAside;  // said by the next read, as a copy moved aside
+    long long boot = kEpoch - 3600;
+    int historyReads = 0;
+    int historyWrites = 0;
+
+private:
+    FakeClock &m_clock;
+};
+
+// The metrics as the core hands them over; with `refuse` set every
+// handover answers that a write failed.
+class MemoryMetrics : public cli::MetricsSink {
+public:
+    std::string Publish(const cli::MetricsSnapshot &metrics) override {
+        published.push_back(metrics);
+        return refuse;
+    }
+    std::vector<cli::MetricsSnapshot> published;
+    std::string refuse;
+};
+
+}  // namespace fakes
