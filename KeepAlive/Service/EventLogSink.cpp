@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "KeepAlive/Service/EventLogMessages.h"
-#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 #include "ToolBase/System/WideText.h"
 
 namespace cli {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 
 namespace cli {
 

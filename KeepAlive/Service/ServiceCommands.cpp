@@ -8,7 +8,7 @@
 #include "KeepAlive/Published/KeepAliveInstance.h"
 #include "KeepAlive/Service/EventSourceRegistration.h"
 #include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
-#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 #include "KeepAlive/Service/ServiceRecovery.h"
 #include "KeepAlive/ServiceTexts/ServiceTexts.h"
 #include "ToolBase/System/AdministratorRights.h"

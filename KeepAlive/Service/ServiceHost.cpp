@@ -6,7 +6,7 @@
 #include "KeepAlive/Run/KeepAliveRun.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Service/EventLogSink.h"
-#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 #include "KeepAlive/Service/ServiceRecovery.h"
 #include "KeepAlive/ServiceTexts/ServiceTexts.h"
 #include "ToolBase/System/ConsoleOutput.h"

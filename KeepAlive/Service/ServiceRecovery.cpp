@@ -1,6 +1,6 @@
 #include "KeepAlive/Service/ServiceRecovery.h"
 
-#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 #include "ToolBase/System/UniqueHandle.h"
 
 namespace cli {

@@ -1,7 +1,7 @@
 #include "KeepAlive/ServiceTexts/ServiceTexts.h"
 
 #include "ToolBase/Texts/QuotedArgument.h"
-#include "KeepAlive/Service/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 
 namespace cli {
 
