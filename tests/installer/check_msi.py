@@ -500,7 +500,7 @@ def argument_parser(description=__doc__):
 
 
 def context_from(args):
-    identity = os.path.join(args.source, "Cli", "Service", "ServiceIdentity.h")
+    identity = os.path.join(args.source, "KeepAlive", "ServiceTexts", "ServiceIdentity.h")
     return Context(version=args.version, source=args.source, stage_x64=args.stage_x64, stage_x86=args.stage_x86,
                    service_name=wide_literals(identity, "kServiceName"),
                    display_name=wide_literals(identity, "kServiceDisplayName"),

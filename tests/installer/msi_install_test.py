@@ -62,7 +62,7 @@ class Test:
     def __init__(self, args, prefix):
         self.args, self.prefix = args, prefix
         self.failures = 0
-        identity = os.path.join(args.source, "Cli", "Service", "ServiceIdentity.h")
+        identity = os.path.join(args.source, "KeepAlive", "ServiceTexts", "ServiceIdentity.h")
         self.service = check_msi.wide_literals(identity, "kServiceName")
         self.display_name = check_msi.wide_literals(identity, "kServiceDisplayName")
         self.description = check_msi.wide_literals(identity, "kServiceDescription")
