@@ -33,8 +33,11 @@ UnelevatedProcess::UnelevatedProcess(const std::wstring &commandLine, const std:
     }
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
     writable.push_back(L'\0');
+    // With its output in a file it shares this console: a console of its
+    // own would hold the file open past its end.
     if (!CreateProcessAsUserW(restricted, nullptr, writable.data(), nullptr, nullptr, !outputPath.empty(),
-                              CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &m_process))
+                              outputPath.empty() ? CREATE_NO_WINDOW : 0, nullptr, folder.c_str(), &startup,
+                              &m_process))
         m_process = PROCESS_INFORMATION();
     if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
     CloseHandle(restricted);
