@@ -23,16 +23,8 @@ namespace {
 
 const char *Bool(bool value) { return value ? "true" : "false"; }
 
-// The record is another process's memory: its text may lack the terminator.
-template <size_t N>
-std::string RecordText(const char (&field)[N]) {
-    size_t length = 0;
-    while (length < N && field[length]) ++length;
-    return std::string(field, length);
-}
-
 std::string FailingCheck(const KeepAliveOwner &keepAlive) {
-    const std::string text = RecordText(keepAlive.failingCheck);
+    const std::string text = OwnerText(keepAlive.failingCheck);
     return text.empty() ? std::string("a check") : text;
 }
 
@@ -45,7 +37,7 @@ unsigned long long SilentMs(const KeepAliveOwner &keepAlive, unsigned long long 
 std::string HealthText(const KeepAliveOwner &keepAlive, unsigned long long nowTick) {
     if (!KeepAliveResponding(keepAlive, nowTick))
         return "not responding for " + std::to_string(SilentMs(keepAlive, nowTick) / 1000) + " s";
-    const std::string waiting = RecordText(keepAlive.waitingFor);
+    const std::string waiting = OwnerText(keepAlive.waitingFor);
     if (!waiting.empty()) return "waiting for the board: " + waiting;
     if (!keepAlive.lastRoundTick) return "checks not run yet";
     return keepAlive.healthy ? std::string("checks passing") : "failing: " + FailingCheck(keepAlive);
@@ -83,8 +75,8 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         ",\"interval\":" + std::to_string(keepAlive->intervalSeconds) + ",\"healthy\":" +
                         (keepAlive->lastRoundTick ? Bool(keepAlive->healthy) : "null") + ",\"responding\":" +
                         Bool(KeepAliveResponding(*keepAlive, nowTick)) + ",\"waiting\":" +
-                        (RecordText(keepAlive->waitingFor).empty() ? std::string("null")
-                                                                   : JsonString(RecordText(keepAlive->waitingFor))) +
+                        (OwnerText(keepAlive->waitingFor).empty() ? std::string("null")
+                                                                   : JsonString(OwnerText(keepAlive->waitingFor))) +
                         "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +

@@ -40,25 +40,28 @@ int CallLibrary(const Command &command) {
 }
 
 // What status knows: the board as read (when `state` is given), the
-// keep-alive's shared record, the reset history.
+// keep-alive's owner page, the reset history.
 MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *running, unsigned long long nowTick,
                               const ResetHistory &resets) {
-    MetricsSnapshot metrics;
+    MetricsSnapshot known;
+    NoteResets(known, resets);
+    known.version = TARROW_CLI_VERSION_TEXT;
+    known.libraryVersion = LibraryVersionText();
+    BoardReading board;
     if (state) {
-        metrics.up = true;
-        metrics.active = state->active;
-        metrics.timeleftSeconds = static_cast<unsigned long long>(state->counter) * SecondsPerCount(state->mode);
-        // As programmed: the keep-alive's plan; without one, the board's count is all there is.
-        metrics.timeoutSeconds = running ? running->timeoutSeconds : metrics.timeleftSeconds;
-        metrics.timedOut = state->status == 1;
+        board.active = state->active;
+        board.unit = state->mode;
+        board.counter = static_cast<unsigned long long>(state->counter);
+        board.timedOut = state->status == 1;
     }
-    metrics.keepAliveRunning = running != nullptr;
-    metrics.responding = !running || KeepAliveResponding(*running, nowTick);
-    metrics.healthy = running && running->healthy && metrics.responding;
-    NoteResets(metrics, resets);
-    metrics.version = TARROW_CLI_VERSION_TEXT;
-    metrics.libraryVersion = LibraryVersionText();
-    return metrics;
+    KeepAliveReading keepAlive;
+    if (running) {
+        keepAlive.running = true;
+        keepAlive.responding = KeepAliveResponding(*running, nowTick);
+        keepAlive.healthy = running->healthy && keepAlive.responding;
+        keepAlive.timeoutSeconds = running->timeoutSeconds;
+    }
+    return WithReadings(known, state ? &board : nullptr, keepAlive);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "KeepAlive/Core/DetachedWriter.h"
 #include "KeepAlive/Core/KeepAliveEvents.h"
 
 namespace cli {
@@ -30,10 +32,10 @@ public:
     static const size_t kMaxQueued = 1000;
 
 private:
-    struct Shared;
-    static void WriteAll(const std::shared_ptr<Shared> &shared);
+    using Line = std::pair<KeepAliveEvent, std::string>;
+    struct Lines;
 
-    std::shared_ptr<Shared> m_shared;
+    DetachedWriter<Lines, Line> m_writer;
 };
 
 }  // namespace cli

@@ -112,20 +112,18 @@ void KeepAliveCore::SayFirstProblem(const std::string &problem, bool &said, Keep
 
 void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, const PlanFinding *found) {
     if (!m_seams.metrics) return;
-    MetricsSnapshot metrics = m_metricsBase;
     PlanFinding plan = found ? *found : PlanFinding{};
     unsigned counter = 0;
     bool timedOut = false;
-    metrics.up = (found || m_seams.board.ReadPlan(plan) == WDT_SUCCESS) &&
-                 m_seams.board.ReadCounter(counter) == WDT_SUCCESS && m_seams.board.ReadTimedOut(timedOut) == WDT_SUCCESS;
-    if (metrics.up) {
-        metrics.active = plan.active;
-        metrics.timeoutSeconds = m_plan.effectiveSeconds;
-        metrics.timeleftSeconds = counter * SecondsPerCount(plan.unit);
-        metrics.timedOut = timedOut;
-    }
-    metrics.keepAliveRunning = running;
-    metrics.healthy = m_self.healthy;
+    const bool up = (found || m_seams.board.ReadPlan(plan) == WDT_SUCCESS) &&
+                    m_seams.board.ReadCounter(counter) == WDT_SUCCESS &&
+                    m_seams.board.ReadTimedOut(timedOut) == WDT_SUCCESS;
+    const BoardReading board = {plan.active, plan.unit, counter, timedOut};
+    KeepAliveReading self;
+    self.running = running;
+    self.healthy = m_self.healthy;
+    self.timeoutSeconds = m_plan.effectiveSeconds;
+    MetricsSnapshot metrics = WithReadings(m_metricsBase, up ? &board : nullptr, self);
     if (checks) {
         // The checks do not change during a run: asked once.
         if (m_checkNames.empty()) m_checkNames = m_seams.checks.Names();

@@ -36,6 +36,14 @@ inline void SetOwnerText(char (&field)[N], const std::string &text) {
     field[length] = '\0';
 }
 inline void SetFailingCheck(KeepAliveOwner &owner, const std::string &text) { SetOwnerText(owner.failingCheck, text); }
+// A text field as read from the page: another process's memory, which may
+// lack the terminator.
+template <size_t N>
+inline std::string OwnerText(const char (&field)[N]) {
+    size_t length = 0;
+    while (length < N && field[length]) ++length;
+    return std::string(field, length);
+}
 
 // Where the keep-alive keeps its owner page for others to read: shared memory in the program.
 class OwnerPage {

@@ -2,6 +2,7 @@
 // the reset history and the versions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,27 @@ struct MetricsSnapshot {
 
 // The reset count and the last reset's time, from the history.
 void NoteResets(MetricsSnapshot &metrics, const ResetHistory &history);
+
+// The board as one read found it.
+struct BoardReading {
+    int active = 0;
+    int unit = 0;  // the count unit: the chip's count-mode value
+    unsigned long long counter = 0;
+    bool timedOut = false;
+};
+
+// A keep-alive as whoever makes the metrics knows it.
+struct KeepAliveReading {
+    bool running = false;
+    bool responding = true;
+    bool healthy = false;
+    // Its effective time-out; without one the board's count is all there is.
+    std::optional<unsigned long long> timeoutSeconds;
+};
+
+// `base` with the board's gauges (`board` null: the provider did not
+// answer) and the keep-alive's; the rest (reset history, checks, refresh
+// failures, versions) is what its maker alone knows.
+MetricsSnapshot WithReadings(MetricsSnapshot base, const BoardReading *board, const KeepAliveReading &keepAlive);
 
 }  // namespace cli

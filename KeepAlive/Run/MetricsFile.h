@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "KeepAlive/Core/DetachedWriter.h"
 #include "KeepAlive/Core/MetricsSink.h"
 
 namespace cli {
@@ -45,10 +46,9 @@ public:
     static const unsigned long long kRewriteMs = 60000;
 
 private:
-    struct Shared;
-    static void WriteNewest(const std::shared_ptr<Shared> &shared);
+    struct Newest;
 
-    std::shared_ptr<Shared> m_shared;
+    DetachedWriter<Newest, MetricsSnapshot> m_writer;
 };
 
 }  // namespace cli

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string.h>
-
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Published/KeepAliveInstance.h"
 #include "KeepAlive/Service/EventSourceRegistration.h"
@@ -105,10 +103,8 @@ Arming ArmingOf(DWORD processId) {
         if (ReadKeepAliveOwner(owner) && owner.processId == processId) {
             found = true;
             if (owner.startTick) return arming;
-            if (owner.waitingFor[0]) {
-                arming.waitingFor.assign(owner.waitingFor, strnlen(owner.waitingFor, sizeof owner.waitingFor));
-                return arming;
-            }
+            arming.waitingFor = OwnerText(owner.waitingFor);
+            if (!arming.waitingFor.empty()) return arming;
         }
         if (GetTickCount64() >= end) break;
         Sleep(kPollMs);

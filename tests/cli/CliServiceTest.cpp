@@ -117,42 +117,6 @@ size_t ServicesManagers() {
     return count;
 }
 
-// Runs the tool as this user with the Administrators group for deny only,
-// as an administrator's unelevated token has it under UAC; its standard
-// error is returned, or "(not started)".
-std::string RunWithoutAdministrators(const std::wstring &commandLine, const std::wstring &folder, DWORD &exitCode) {
-    exitCode = STILL_ACTIVE;
-    HANDLE restricted = TokenWithoutAdministrators();
-    if (!restricted) return "(not started)";
-
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    const std::wstring errPath = folder + L"unelevated.err";
-    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW startup = {sizeof(startup)};
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = err;
-    startup.hStdOutput = err;
-    PROCESS_INFORMATION process = {};
-    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
-    writable.push_back(L'\0');
-    const BOOL started = CreateProcessAsUserW(restricted, nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                              folder.c_str(), &startup, &process);
-    CloseHandle(err);
-    CloseHandle(restricted);
-    if (!started) return "(not started)";
-    WaitForSingleObject(process.hProcess, kWaitMs);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    HANDLE file = CreateFileW(errPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string text(4096, '\0');
-    DWORD read = 0;
-    ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
-    CloseHandle(file);
-    text.resize(read);
-    return text;
-}
-
 class CliService : public CliCase {
 protected:
     void SetUp() override {
@@ -412,8 +376,8 @@ TEST_F(CliService, WithoutAdministratorRightsInstallAndUninstallSaySoAndChangeNo
         {L"service stop", "service stop"},
     };
     for (const auto &c : cases) {
-        DWORD exitCode = 0;
-        const std::string err = RunWithoutAdministrators(CommandLine(Program(), c.arguments), folder->Path(), exitCode);
+        std::string err;
+        const DWORD exitCode = RunUnelevated(CommandLine(Program(), c.arguments), folder->Path(), err, kWaitMs);
         EXPECT_EQ(1u, exitCode) << err;
         EXPECT_EQ(std::string("Tarrow_WDT_Cli: ") + c.command +
                       " needs administrator rights; run it from an elevated command prompt\r\n",
@@ -489,39 +453,6 @@ TEST_F(CliService, WaitsForABusyBusAndMakesAMissingLogFolder) {
 namespace clitest {
 namespace {
 
-// A process of this user with the Administrators group for deny only, left
-// running: a program without administrator rights.
-class Unelevated {
-public:
-    Unelevated(const std::wstring &commandLine, const std::wstring &folder) {
-        HANDLE restricted = TokenWithoutAdministrators();
-        if (!restricted) return;
-        STARTUPINFOW startup = {sizeof(startup)};
-        std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
-        writable.push_back(L'\0');
-        CreateProcessAsUserW(restricted, nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                             folder.c_str(), &startup, &m_process);
-        CloseHandle(restricted);
-    }
-    ~Unelevated() {
-        if (!m_process.hProcess) return;
-        TerminateProcess(m_process.hProcess, 1);
-        WaitForSingleObject(m_process.hProcess, kWaitMs);
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-    bool Started() const { return m_process.hProcess != nullptr; }
-    DWORD Wait() {
-        DWORD code = STILL_ACTIVE;
-        WaitForSingleObject(m_process.hProcess, kWaitMs);
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION m_process = {};
-};
-
 class CliNamedObjects : public CliService {
 protected:
     void SetUp() override {
@@ -529,9 +460,9 @@ protected:
         folder->CopyFromBin(L"name_squatter.exe");
     }
     // A program without rights makes the first `sets` sets of names and holds them.
-    std::unique_ptr<Unelevated> Squat(int sets) {
+    std::unique_ptr<UnelevatedProcess> Squat(int sets) {
         const std::wstring ready = folder->File(L"squatter.ready");
-        std::unique_ptr<Unelevated> squatter(new Unelevated(
+        std::unique_ptr<UnelevatedProcess> squatter(new UnelevatedProcess(
             L"\"" + folder->File(L"name_squatter.exe") + L"\" " + std::to_wstring(sets) + L" \"" + ready + L"\" \"" +
                 folder->File(L"squatter.signal") + L"\"",
             folder->Path()));
@@ -553,7 +484,7 @@ protected:
 // from starting nor let that program stop it; and without rights,
 // `keepalive stop` changes nothing and says why.
 TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeepAlive) {
-    std::unique_ptr<Unelevated> squatter = Squat(1);
+    std::unique_ptr<UnelevatedProcess> squatter = Squat(1);
     std::unique_ptr<ChildProcess> keepAlive = StartCli(L"keepalive --timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
     const uint32_t pid = keepAlive->Id();
@@ -565,8 +496,8 @@ TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeep
     EXPECT_GT(WaitForMore([&] { return CounterWrites(pid).size(); }, fed + 1), fed + 1) << "still feeding";
     EXPECT_TRUE(keepAlive->Running());
 
-    DWORD exitCode = 0;
-    const std::string refused = RunWithoutAdministrators(L"\"" + Program() + L"\" keepalive stop", folder->Path(), exitCode);
+    std::string refused;
+    const DWORD exitCode = RunUnelevated(L"\"" + Program() + L"\" keepalive stop", folder->Path(), refused, kWaitMs);
     EXPECT_EQ(1u, exitCode) << refused;
     EXPECT_NE(std::string::npos, refused.find("not allowed to stop the running keep-alive")) << refused;
     EXPECT_TRUE(keepAlive->Running());
@@ -581,7 +512,7 @@ TEST_F(CliNamedObjects, AProgramWithoutRightsCannotBlockImpersonateOrStopTheKeep
 // the service runs and feeds all the same, and install says that only the
 // service manager can stop it: keepalive stop cannot find it.
 TEST_F(CliNamedObjects, EveryNameHeldStopsTheConsoleKeepAliveButNotTheService) {
-    std::unique_ptr<Unelevated> squatter = Squat(8);
+    std::unique_ptr<UnelevatedProcess> squatter = Squat(8);
     const Finished console = Cli(L"keepalive --timeout 7 --interval 1");
     EXPECT_EQ(1u, console.exitCode) << "exit 5 is for a real keep-alive";
     EXPECT_NE(std::string::npos, console.err.find("a program without administrator rights holds the keep-alive's names"))
@@ -604,7 +535,7 @@ TEST_F(CliNamedObjects, ARecordHeldOpenPastACrashIsNoKeepAlive) {
     std::unique_ptr<ChildProcess> crashed = StartCli(L"keepalive --timeout 7 --interval 1");
     ASSERT_TRUE(crashed->WaitForOutput("keep-alive started", kWaitMs)) << crashed->Err();
     const std::wstring ready = folder->File(L"pinner.ready");
-    Unelevated pinner(L"\"" + folder->File(L"record_pinner.exe") + L"\" \"" + ready + L"\"", folder->Path());
+    UnelevatedProcess pinner(L"\"" + folder->File(L"record_pinner.exe") + L"\" \"" + ready + L"\"", folder->Path());
     ASSERT_TRUE(pinner.Started());
     ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(ready.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs))
         << "the pinner did not open the record";
