@@ -2,31 +2,47 @@
 
 namespace cli {
 
-bool IsTrouble(KeepAliveEvent event) {
-    switch (event) {
-    case KeepAliveEvent::CheckFailing:
-    case KeepAliveEvent::RefreshFailed:
-    case KeepAliveEvent::PlanChanged:
-    case KeepAliveEvent::StopFailed:
-    case KeepAliveEvent::WaitingForBoard:
-    case KeepAliveEvent::StartFailed:
-    case KeepAliveEvent::LogUnavailable:
-    case KeepAliveEvent::NamesHeld:
-    case KeepAliveEvent::WatchdogReset:
-    case KeepAliveEvent::RecordsUnavailable:
-    case KeepAliveEvent::MetricsUnavailable:
-    case KeepAliveEvent::ResetNotRecorded:
-    case KeepAliveEvent::HistoryMovedAside:
-    case KeepAliveEvent::BusWaited:
-    case KeepAliveEvent::BusHeldPastRefresh:
-    case KeepAliveEvent::LogNotRotated: return true;
-    case KeepAliveEvent::Started:
-    case KeepAliveEvent::ChecksPassing:
-    case KeepAliveEvent::RefreshWorks:
-    case KeepAliveEvent::LogWorks:
-    case KeepAliveEvent::Stopped: break;
-    }
-    return false;
+namespace {
+
+struct EventRow {
+    KeepAliveEvent event;
+    EventSeverity severity;
+};
+
+// In the enum's order.
+const EventRow kEvents[] = {
+    {KeepAliveEvent::Started, EventSeverity::Information},
+    {KeepAliveEvent::CheckFailing, EventSeverity::Warning},
+    {KeepAliveEvent::ChecksPassing, EventSeverity::Information},
+    {KeepAliveEvent::RefreshFailed, EventSeverity::Warning},
+    {KeepAliveEvent::RefreshWorks, EventSeverity::Information},
+    {KeepAliveEvent::PlanChanged, EventSeverity::Warning},
+    {KeepAliveEvent::Stopped, EventSeverity::Information},
+    {KeepAliveEvent::StopFailed, EventSeverity::Error},
+    {KeepAliveEvent::WaitingForBoard, EventSeverity::Warning},
+    {KeepAliveEvent::StartFailed, EventSeverity::Error},
+    {KeepAliveEvent::LogUnavailable, EventSeverity::Warning},
+    {KeepAliveEvent::NamesHeld, EventSeverity::Warning},
+    {KeepAliveEvent::WatchdogReset, EventSeverity::Warning},
+    {KeepAliveEvent::RecordsUnavailable, EventSeverity::Warning},
+    {KeepAliveEvent::MetricsUnavailable, EventSeverity::Warning},
+    {KeepAliveEvent::BusWaited, EventSeverity::Warning},
+    {KeepAliveEvent::BusHeldPastRefresh, EventSeverity::Warning},
+    {KeepAliveEvent::ResetNotRecorded, EventSeverity::Warning},
+    {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
+    {KeepAliveEvent::LogWorks, EventSeverity::Information},
+    {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+};
+static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
+
+}  // namespace
+
+EventSeverity SeverityOf(KeepAliveEvent event) {
+    for (const EventRow &row : kEvents)
+        if (row.event == event) return row.severity;
+    return EventSeverity::Error;  // unreachable while every event has its row
 }
+
+bool IsTrouble(KeepAliveEvent event) { return SeverityOf(event) != EventSeverity::Information; }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 // or --log, and for the service the event log besides.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 
 namespace cli {
@@ -29,6 +31,12 @@ enum class KeepAliveEvent {
     LogWorks,            // the log takes lines again after it stopped
     LogNotRotated,       // the log could not be moved to FILE.1
 };
+// Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::LogNotRotated) + 1;
+
+// How serious an event is, decided once: the console's stream and the event log's type follow from it.
+enum class EventSeverity { Information, Warning, Error };
+EventSeverity SeverityOf(KeepAliveEvent event);
 
 class KeepAliveEventSink {
 public:
@@ -36,7 +44,7 @@ public:
     virtual void Report(KeepAliveEvent event, const std::string &line) = 0;
 };
 
-// Trouble goes to standard error on the console, and is a warning or an error in the event log.
+// A warning or an error: standard error on the console.
 bool IsTrouble(KeepAliveEvent event);
 
 }  // namespace cli

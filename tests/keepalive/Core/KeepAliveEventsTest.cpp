@@ -1,0 +1,48 @@
+// The severity table: the console's stream follows from it, and every
+// event's severity is the one operators filter on.
+#include <gtest/gtest.h>
+
+#include "KeepAlive/Core/KeepAliveEvents.h"
+
+namespace {
+
+using cli::EventSeverity;
+using cli::KeepAliveEvent;
+
+TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
+    const struct {
+        KeepAliveEvent event;
+        EventSeverity severity;
+    } cases[] = {
+        {KeepAliveEvent::Started, EventSeverity::Information},
+        {KeepAliveEvent::CheckFailing, EventSeverity::Warning},
+        {KeepAliveEvent::ChecksPassing, EventSeverity::Information},
+        {KeepAliveEvent::RefreshFailed, EventSeverity::Warning},
+        {KeepAliveEvent::RefreshWorks, EventSeverity::Information},
+        {KeepAliveEvent::PlanChanged, EventSeverity::Warning},
+        {KeepAliveEvent::Stopped, EventSeverity::Information},
+        {KeepAliveEvent::StopFailed, EventSeverity::Error},
+        {KeepAliveEvent::WaitingForBoard, EventSeverity::Warning},
+        {KeepAliveEvent::StartFailed, EventSeverity::Error},
+        {KeepAliveEvent::LogUnavailable, EventSeverity::Warning},
+        {KeepAliveEvent::NamesHeld, EventSeverity::Warning},
+        {KeepAliveEvent::WatchdogReset, EventSeverity::Warning},
+        {KeepAliveEvent::RecordsUnavailable, EventSeverity::Warning},
+        {KeepAliveEvent::MetricsUnavailable, EventSeverity::Warning},
+        {KeepAliveEvent::BusWaited, EventSeverity::Warning},
+        {KeepAliveEvent::BusHeldPastRefresh, EventSeverity::Warning},
+        {KeepAliveEvent::ResetNotRecorded, EventSeverity::Warning},
+        {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
+        {KeepAliveEvent::LogWorks, EventSeverity::Information},
+        {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+    };
+    ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.event));
+        EXPECT_EQ(cli::SeverityOf(c.event), c.severity);
+        // Warnings and errors go to standard error, information to standard output.
+        EXPECT_EQ(cli::IsTrouble(c.event), c.severity != EventSeverity::Information);
+    }
+}
+
+}  // namespace
