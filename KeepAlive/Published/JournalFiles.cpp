@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "KeepAlive/Journal/FolderTrustText.h"
 #include "ToolBase/System/FolderJudge.h"
 #include "ToolBase/System/AdministratorsFolder.h"
 #include "ToolBase/System/AtomicReplace.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "KeepAlive/Checks/HeartbeatCheck.h"
-#include "KeepAliveCore/FakeSeams.h"
+#include "../Core/FakeSeams.h"
 #include "ToolBase/System/WideText.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "KeepAlive/Checks/HeartbeatCheck.h"
-#include "KeepAliveCore/FakeSeams.h"
+#include "../Core/FakeSeams.h"
 
 namespace {
 
