@@ -1,10 +1,33 @@
 #include "Cli/CommandLine/HelpText.h"
 
+#include <stddef.h>
+
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "ToolBase/Texts/CliVersion.h"
 
 namespace cli {
 
 namespace {
+
+// Where the options' explanations begin in the keep-alive's help.
+const size_t kOptionColumn = 24;
+
+// "--require-process NAME  a process with ...", one row per check kind in
+// the checks' order; an explanation of several lines keeps its column.
+std::string CheckOptionsHelp() {
+    std::string text;
+    for (const CheckKind &kind : kCheckKinds) {
+        const std::string value = kind.quotedValue ? "\"" + std::string(kind.placeholder) + "\"" : kind.placeholder;
+        std::string line = std::string(kind.option) + " " + value;
+        line.resize(kOptionColumn > line.size() + 2 ? kOptionColumn : line.size() + 2, ' ');
+        for (const char *c = kind.help; *c; ++c) {
+            line += *c;
+            if (*c == '\n') line.append(kOptionColumn, ' ');
+        }
+        text += line + "\n";
+    }
+    return text;
+}
 
 const char kGeneral[] =
     "Tarrow_WDT_Cli reads and sets the board's hardware watchdog and keeps it fed.\n"
@@ -74,7 +97,7 @@ const char kClear[] =
     "\n"
     "Clears the time-out status, so that Status reads Running again.\n";
 
-const char kKeepAlive[] =
+const char kKeepAliveHead[] =
     "Usage: Tarrow_WDT_Cli keepalive --timeout T [--interval S] [--disable-on-exit] [checks]\n"
     "       Tarrow_WDT_Cli keepalive stop\n"
     "\n"
@@ -89,14 +112,11 @@ const char kKeepAlive[] =
     "--disable-on-exit  a clean stop writes counter 0, so stopping on purpose does not\n"
     "                   reset the board; a crash or a hang still does.\n"
     "\n"
-    "Checks (each repeatable; the counter is rewritten only while all pass):\n"
-    "--require-process NAME  a process with this image name runs (hmi.exe).\n"
-    "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
-    "                        (default T); a missing file fails.\n"
-    "--check-command \"CMD\"   CMD exits 0 within --check-timeout C (default S, or\n"
-    "                        less so that S + commands x C + 1 s stays below T); no\n"
-    "                        window, no shell unless CMD names one, output discarded.\n"
-    "--min-free-memory MB    at least MB megabytes of physical memory are free.\n"
+    "Checks (each repeatable; the counter is rewritten only while all pass):\n";
+
+// The check options follow, from their kinds' rows.
+
+const char kKeepAliveTail[] =
     "--startup-grace G       feed whatever the checks say for G after the start.\n"
     "--shutdown-timeout T2   what the service leaves on the board at shutdown (0).\n"
     "--log FILE              events to FILE, time-stamped, instead of the console.\n"
@@ -145,7 +165,7 @@ std::string HelpText(HelpTopic topic) {
     case HelpTopic::Set: return kSet;
     case HelpTopic::Trigger: return kTrigger;
     case HelpTopic::Clear: return kClear;
-    case HelpTopic::KeepAlive: return kKeepAlive;
+    case HelpTopic::KeepAlive: return kKeepAliveHead + CheckOptionsHelp() + kKeepAliveTail;
     case HelpTopic::Service: return kService;
     case HelpTopic::General: break;
     }

@@ -11,6 +11,7 @@
 #include "KeepAlive/Checks/BoundedCall.h"
 
 #include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Health/StopSignal.h"
 
 namespace cli {
@@ -19,7 +20,7 @@ class CommandCheck : public HealthCheck {
 public:
     CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop);
     CheckResult Run() override;
-    CheckName Name() const override { return {"command", m_command}; }
+    CheckName Name() const override { return {kCheckKinds[kCommandKind].metricsKind, m_command}; }
 
     struct Launch;
 

@@ -12,6 +12,7 @@
 
 #include "KeepAlive/Checks/BoundedCall.h"
 #include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Health/StopSignal.h"
 #include "KeepAlive/Time/Clock.h"
 
@@ -27,7 +28,7 @@ public:
                    const StopSignal &stop = StopSignal(), StampReader reader = ReadLastWriteStamp,
                    unsigned long answerMs = 0);  // 0: kHeartbeatAnswerMs
     CheckResult Run() override;
-    CheckName Name() const override { return {"heartbeat", m_path}; }
+    CheckName Name() const override { return {kCheckKinds[kHeartbeatKind].metricsKind, m_path}; }
 
 private:
     struct Answer {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 
 namespace cli {
 
@@ -11,7 +12,7 @@ class MemoryCheck : public HealthCheck {
 public:
     explicit MemoryCheck(unsigned long long floorMB) : m_floorMB(floorMB) {}
     CheckResult Run() override;
-    CheckName Name() const override { return {"memory", std::to_string(m_floorMB)}; }
+    CheckName Name() const override { return {kCheckKinds[kMemoryKind].metricsKind, std::to_string(m_floorMB)}; }
 
 private:
     unsigned long long m_floorMB;

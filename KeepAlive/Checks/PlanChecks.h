@@ -1,7 +1,8 @@
-// A plan's health checks, built with their targets, in plan order:
-// processes, heartbeat files, commands, free memory.
+// A plan's health checks, built with their targets in the checks' one order
+// (CheckKinds.h).
 #pragma once
 
+#include "KeepAlive/Checks/ProcessList.h"
 #include "KeepAlive/Health/HealthChecker.h"
 #include "KeepAlive/Health/StopSignal.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
@@ -9,7 +10,10 @@
 
 namespace cli {
 
-// `clock` is the keep-alive's monotonic clock, for the heartbeat files' ages.
-void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker);
+// `clock` is the keep-alive's monotonic clock, for the heartbeat files' ages;
+// `listProcesses` lists the running processes for the process checks, once a
+// round at most.
+void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker,
+                   ProcessLister listProcesses = ListRunningProcesses);
 
 }  // namespace cli

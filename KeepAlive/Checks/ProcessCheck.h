@@ -1,29 +1,34 @@
 // A process with a given image name runs (case-insensitive, e.g. "hmi.exe").
 // A process found once is watched through a handle to it, which costs one
-// wait per round instead of a snapshot of the whole process list; while the
-// handle is open its id cannot be reused, so the name it was found by still
-// holds.
+// wait per round instead of a look at the process list; while the handle is
+// open its id cannot be reused, so the name it was found by still holds.
+// Until then it looks in the round's list, which the round's other process
+// checks share.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "KeepAlive/Checks/ProcessList.h"
 #include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 
 namespace cli {
 
 class ProcessCheck : public HealthCheck {
 public:
-    explicit ProcessCheck(const std::string &imageName);
+    ProcessCheck(const std::string &imageName, std::shared_ptr<RoundProcessList> processes);
     ~ProcessCheck() override;
     ProcessCheck(const ProcessCheck &) = delete;
     ProcessCheck &operator=(const ProcessCheck &) = delete;
 
     CheckResult Run() override;
-    CheckName Name() const override { return {"process", m_name}; }
+    CheckName Name() const override { return {kCheckKinds[kProcessKind].metricsKind, m_name}; }
 
 private:
     std::string m_name;
     std::wstring m_wideName;
+    std::shared_ptr<RoundProcessList> m_processes;
     void *m_process;  // the process last found, or null
 };
 

@@ -17,8 +17,8 @@ struct CheckResult {
     std::string reason;  // when failing: why, in short (HealthCheckTexts)
 };
 
-// What a check watches, as its metrics series names it: the kind
-// ("process", "heartbeat", "command" or "memory") and the target.
+// What a check watches, as its metrics series names it: the kind (its
+// row's word in KeepAlive/Plan/CheckKinds.h, "process") and the target.
 struct CheckName {
     std::string kind;
     std::string target;

@@ -1,5 +1,7 @@
 #include "KeepAlive/Health/HealthCheckTexts.h"
 
+#include "KeepAlive/Plan/CheckKinds.h"
+
 #include "ToolBase/Texts/DurationWords.h"
 #include "ToolBase/Texts/QuotedArgument.h"
 
@@ -21,12 +23,7 @@ std::string ExitCodeText(unsigned long code) {
 std::string HealthChecksDescription(const KeepAlivePlan &plan) {
     std::string text;
     const auto add = [&text](const std::string &part) { text += (text.empty() ? "" : ", ") + part; };
-    for (const std::string &name : plan.requiredProcesses) add("process " + name);
-    for (const std::string &path : plan.heartbeatFiles)
-        add("heartbeat " + path + " within " + SecondsText(plan.heartbeatAgeSeconds));
-    for (const std::string &command : plan.checkCommands)
-        add("command " + Quoted(command) + " within " + SecondsText(plan.checkTimeoutSeconds));
-    if (plan.minFreeMemoryMB) add("free memory at least " + std::to_string(plan.minFreeMemoryMB) + " MB");
+    for (const PlannedCheck &check : PlannedChecks(plan)) add(kCheckKinds[check.kind].describe(check.target, plan));
     return text.empty() ? std::string("none") : text;
 }
 

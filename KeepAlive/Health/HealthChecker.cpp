@@ -4,6 +4,8 @@ namespace cli {
 
 void HealthChecker::Add(std::unique_ptr<HealthCheck> check) { m_checks.push_back(std::move(check)); }
 
+void HealthChecker::BeforeEachRound(std::function<void()> step) { m_roundSteps.push_back(std::move(step)); }
+
 std::vector<CheckName> HealthChecker::Names() const {
     std::vector<CheckName> names;
     for (const std::unique_ptr<HealthCheck> &check : m_checks) names.push_back(check->Name());
@@ -11,6 +13,7 @@ std::vector<CheckName> HealthChecker::Names() const {
 }
 
 ChecksOutcome HealthChecker::Run() {
+    for (const std::function<void()> &step : m_roundSteps) step();
     ChecksOutcome outcome;
     for (size_t i = 0; i < m_checks.size(); ++i) {
         const CheckResult result = m_checks[i]->Run();

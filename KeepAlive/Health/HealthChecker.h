@@ -1,6 +1,7 @@
 // One round of a keep-alive's health checks: every check in its order.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct ChecksOutcome {
 class HealthChecker {
 public:
     void Add(std::unique_ptr<HealthCheck> check);
+    // Runs `step` as each round begins, before its checks: what the round's
+    // checks share is made new there.
+    void BeforeEachRound(std::function<void()> step);
     size_t Count() const { return m_checks.size(); }
     // What each check watches, in its order.
     std::vector<CheckName> Names() const;
@@ -29,6 +33,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<HealthCheck>> m_checks;
+    std::vector<std::function<void()>> m_roundSteps;
 };
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 
 #include "Duration.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "ToolBase/Texts/DurationWords.h"
 #include "ToolBase/Texts/QuotedArgument.h"
 #include "WholeNumber.h"
@@ -115,19 +116,20 @@ bool DisableOnExitRule(const Given &given, KeepAlivePlan &plan, std::string &) {
 
 bool RequireProcessRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.requiredProcesses = given.Values(kRequireProcess);
-    return EachOnce("--require-process", plan.requiredProcesses, true, error);
+    return EachOnce(kCheckKinds[kProcessKind].option, plan.requiredProcesses, true, error);
 }
 
 bool HeartbeatFileRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.heartbeatFiles = given.Values(kHeartbeatFile);
-    return EachOnce("--heartbeat-file", plan.heartbeatFiles, true, error);
+    return EachOnce(kCheckKinds[kHeartbeatKind].option, plan.heartbeatFiles, true, error);
 }
 
 bool HeartbeatAgeRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.heartbeatAgeSeconds = plan.effectiveSeconds;
     if (!given.Has(kHeartbeatAge)) return true;
     if (!given.Has(kHeartbeatFile)) {
-        error = "--heartbeat-age needs --heartbeat-file; give the file the age applies to";
+        error = std::string("--heartbeat-age needs ") + kCheckKinds[kHeartbeatKind].option +
+                "; give the file the age applies to";
         return false;
     }
     return ParseNonZeroDuration("--heartbeat-age", given.Value(kHeartbeatAge),
@@ -137,7 +139,7 @@ bool HeartbeatAgeRule(const Given &given, KeepAlivePlan &plan, std::string &erro
 // Commands exactly as written: another spelling may well mean another check.
 bool CheckCommandRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.checkCommands = given.Values(kCheckCommand);
-    return EachOnce("--check-command", plan.checkCommands, false, error);
+    return EachOnce(kCheckKinds[kCommandKind].option, plan.checkCommands, false, error);
 }
 
 // Every heartbeat file at its slowest answer.
@@ -162,7 +164,8 @@ bool CheckTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &erro
     plan.checkTimeoutSeconds = DefaultCheckTimeout(plan);
     if (!given.Has(kCheckTimeout)) return true;
     if (!given.Has(kCheckCommand)) {
-        error = "--check-timeout needs --check-command; give the command it limits";
+        error = std::string("--check-timeout needs ") + kCheckKinds[kCommandKind].option +
+                "; give the command it limits";
         return false;
     }
     const std::string &text = given.Value(kCheckTimeout);
@@ -182,12 +185,13 @@ bool MinFreeMemoryRule(const Given &given, KeepAlivePlan &plan, std::string &err
     if (!given.Has(kMinFreeMemory)) return true;
     const std::string &text = given.Value(kMinFreeMemory);
     const char accepted[] = "use whole megabytes, at least 1 (\"200\")";
+    const std::string option = kCheckKinds[kMemoryKind].option;
     if (!numbers::ParseDecimal(text, plan.minFreeMemoryMB)) {
-        error = "--min-free-memory " + Quoted(text) + " is not a number; " + accepted;
+        error = option + " " + Quoted(text) + " is not a number; " + accepted;
         return false;
     }
     if (plan.minFreeMemoryMB == 0) {
-        error = "--min-free-memory " + Quoted(text) + " is zero; " + accepted;
+        error = option + " " + Quoted(text) + " is zero; " + accepted;
         return false;
     }
     return true;
@@ -277,23 +281,31 @@ struct OptionSpec {
     Rule rule;
 };
 
+// A check's option, as its kind's row describes it.
+constexpr OptionSpec CheckOption(Option option, CheckKindId kind, bool emptyIsMissing, Rule rule) {
+    return {option,
+            kCheckKinds[kind].option,
+            kCheckKinds[kind].repeatable ? OptionKind::Repeatable : OptionKind::Once,
+            false,
+            kCheckKinds[kind].placeholder,
+            kCheckKinds[kind].needs,
+            emptyIsMissing,
+            rule};
+}
+
 constexpr OptionSpec kOptions[kOptionCount] = {
     {kTimeout, "--timeout", OptionKind::Once, true, "T", kTimeoutValues, false, TimeoutRule},
     {kInterval, "--interval", OptionKind::Once, false, "S", "whole seconds below the timeout (\"30\", \"30s\")", true,
      IntervalRule},
     {kDisableOnExit, "--disable-on-exit", OptionKind::Flag, false, "", "", false, DisableOnExitRule},
-    {kRequireProcess, "--require-process", OptionKind::Repeatable, false, "NAME", "an image name such as hmi.exe", true,
-     RequireProcessRule},
-    {kHeartbeatFile, "--heartbeat-file", OptionKind::Repeatable, false, "PATH",
-     "the path of a file the application writes", true, HeartbeatFileRule},
+    CheckOption(kRequireProcess, kProcessKind, true, RequireProcessRule),
+    CheckOption(kHeartbeatFile, kHeartbeatKind, true, HeartbeatFileRule),
     {kHeartbeatAge, "--heartbeat-age", OptionKind::Once, false, "A", "a duration (\"90\", \"90s\", \"5m\")", false,
      HeartbeatAgeRule},
-    {kCheckCommand, "--check-command", OptionKind::Repeatable, false, "CMD", "a command line in quotes", true,
-     CheckCommandRule},
+    CheckOption(kCheckCommand, kCommandKind, true, CheckCommandRule),
     {kCheckTimeout, "--check-timeout", OptionKind::Once, false, "C", "a duration below the timeout (\"10\", \"10s\")",
      false, CheckTimeoutRule},
-    {kMinFreeMemory, "--min-free-memory", OptionKind::Once, false, "MB", "whole megabytes (\"200\")", false,
-     MinFreeMemoryRule},
+    CheckOption(kMinFreeMemory, kMemoryKind, false, MinFreeMemoryRule),
     {kStartupGrace, "--startup-grace", OptionKind::Once, false, "G", "a duration (\"0\", \"90s\", \"5m\")", false,
      StartupGraceRule},
     {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,

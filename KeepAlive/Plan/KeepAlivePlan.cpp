@@ -1,5 +1,7 @@
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
+#include "KeepAlive/Plan/CheckKinds.h"
+
 #include "CounterRange.h"
 
 namespace cli {
@@ -20,8 +22,7 @@ bool CountFor(unsigned long long seconds, CountUnit &unit, unsigned &counter, un
 }
 
 bool HasHealthChecks(const KeepAlivePlan &plan) {
-    return !plan.requiredProcesses.empty() || !plan.heartbeatFiles.empty() || !plan.checkCommands.empty() ||
-           plan.minFreeMemoryMB != 0;
+    return !PlannedChecks(plan).empty();
 }
 
 }  // namespace cli

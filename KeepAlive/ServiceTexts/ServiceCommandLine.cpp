@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "KeepAlive/Health/HealthCheckTexts.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/ServiceTexts/ServiceTexts.h"
 
 namespace cli {
@@ -43,15 +44,17 @@ bool IsFullPath(const std::string &path) {
 }
 
 bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
-    for (const std::string &file : plan.heartbeatFiles) {
-        if (!IsFullPath(file)) {
-            error = NotFullPathText("--heartbeat-file", file);
+    for (const PlannedCheck &check : PlannedChecks(plan)) {
+        const CheckKind &kind = kCheckKinds[check.kind];
+        switch (kind.servicePath) {
+        case ServicePath::Any: break;
+        case ServicePath::FullTarget:
+            if (IsFullPath(check.target)) break;
+            error = NotFullPathText(kind.option, check.target);
             return false;
-        }
-    }
-    for (const std::string &command : plan.checkCommands) {
-        if (!IsFullPath(CommandProgram(command))) {
-            error = NotFullProgramPathText(command);
+        case ServicePath::FullProgram:
+            if (IsFullPath(CommandProgram(check.target))) break;
+            error = NotFullProgramPathText(kind.option, check.target);
             return false;
         }
     }
@@ -71,7 +74,9 @@ std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::stri
     if (!plan.logFile.empty()) files.push_back({plan.logFile, true});
     if (!plan.metricsFile.empty()) files.push_back({plan.metricsFile, true});
     files.push_back({programPath, false});
-    for (const std::string &command : plan.checkCommands) files.push_back({CommandProgram(command), false});
+    for (const PlannedCheck &check : PlannedChecks(plan))
+        if (kCheckKinds[check.kind].servicePath == ServicePath::FullProgram)
+            files.push_back({CommandProgram(check.target), false});
     return files;
 }
 

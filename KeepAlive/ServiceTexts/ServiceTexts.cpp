@@ -25,8 +25,8 @@ std::string NotFullPathText(const std::string &option, const std::string &path) 
            " is not a full path; the service starts in the system folder, so give one such as C:\\app\\alive";
 }
 
-std::string NotFullProgramPathText(const std::string &command) {
-    return "--check-command " + Quoted(command) +
+std::string NotFullProgramPathText(const std::string &option, const std::string &command) {
+    return option + " " + Quoted(command) +
            " does not name its program by a full path; the service runs it as LocalSystem, so give one such as "
            "\"C:\\Windows\\System32\\cmd.exe\" /c ...";
 }

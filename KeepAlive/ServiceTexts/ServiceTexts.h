@@ -10,8 +10,8 @@ namespace cli {
 std::string NeedsAdministratorText(const std::string &command);
 std::string ServiceRunFromConsoleText();
 std::string NotFullPathText(const std::string &option, const std::string &path);
-// A check command whose program is not named by a full path.
-std::string NotFullProgramPathText(const std::string &command);
+// A check command (given with `option`) whose program is not named by a full path.
+std::string NotFullProgramPathText(const std::string &option, const std::string &command);
 // `namesHeld`: it runs without the keep-alive's names, so only the service
 // manager can stop it.
 std::string ServiceInstalledLine(bool replaced, bool namesHeld);

@@ -7,6 +7,7 @@
 #include "Cli/CommandLine/ChangeMessages.h"
 #include "Cli/CommandLine/HelpText.h"
 #include "Cli/CommandLine/StatusReport.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "ToolBase/Texts/ExitCodes.h"
 #include "ToolBase/Texts/ResultMessages.h"
@@ -215,6 +216,28 @@ TEST(HelpText, EachCommandHasItsOwnHelp) {
         EXPECT_NE(std::string::npos, help.find(t.detail)) << help;
         EXPECT_NE(cli::HelpText(cli::HelpTopic::General), help);
     }
+}
+
+// Each check kind's option, with its explanation from its row at one column,
+// in the kinds' order.
+TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
+    const std::string help = cli::HelpText(cli::HelpTopic::KeepAlive);
+    size_t last = 0;
+    for (const cli::CheckKind &kind : cli::kCheckKinds) {
+        SCOPED_TRACE(kind.option);
+        const size_t at = help.find(std::string("\n") + kind.option + " ");
+        ASSERT_NE(std::string::npos, at) << help;
+        EXPECT_GT(at, last) << help;
+        last = at;
+        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        const std::string explanation = std::string(kind.help).substr(0, std::string(kind.help).find('\n'));
+        EXPECT_EQ(24u, line.find(explanation)) << line;
+    }
+    const std::string checks = "--require-process NAME  a process with this image name runs (hmi.exe).\n"
+                               "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
+                               "                        (default T); a missing file fails.\n"
+                               "--check-command \"CMD\"   CMD exits 0 within --check-timeout C (default S, or\n";
+    EXPECT_NE(std::string::npos, help.find(checks)) << help;
 }
 
 TEST(HelpText, VersionOfToolAndLibrary) {
