@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "KeepAlive/Health/HealthCheckTexts.h"
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Core/HealthDecision.h"
 #include "ToolBase/Texts/DurationWords.h"
 #include "Tarrow_WDT.h"

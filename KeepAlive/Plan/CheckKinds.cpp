@@ -38,4 +38,6 @@ std::vector<PlannedCheck> PlannedChecks(const KeepAlivePlan &plan) {
     return checks;
 }
 
+bool HasHealthChecks(const KeepAlivePlan &plan) { return !PlannedChecks(plan).empty(); }
+
 }  // namespace cli

@@ -84,4 +84,7 @@ struct PlannedCheck {
 // kind's targets as given.
 std::vector<PlannedCheck> PlannedChecks(const KeepAlivePlan &plan);
 
+// Whether the plan watches anything beyond its own process.
+bool HasHealthChecks(const KeepAlivePlan &plan);
+
 }  // namespace cli

@@ -1,7 +1,5 @@
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
-#include "KeepAlive/Plan/CheckKinds.h"
-
 #include "CounterRange.h"
 
 namespace cli {
@@ -19,10 +17,6 @@ bool CountFor(unsigned long long seconds, CountUnit &unit, unsigned &counter, un
     counter = static_cast<unsigned>(minutes);
     effectiveSeconds = counter * 60;
     return true;
-}
-
-bool HasHealthChecks(const KeepAlivePlan &plan) {
-    return !PlannedChecks(plan).empty();
 }
 
 }  // namespace cli

@@ -48,7 +48,4 @@ inline unsigned long long SecondsPerCount(int unit) { return unit == kUnitMinute
 // never fires before the requested time. False beyond 255 minutes.
 bool CountFor(unsigned long long seconds, CountUnit &unit, unsigned &counter, unsigned &effectiveSeconds);
 
-// Whether the plan watches anything beyond its own process.
-bool HasHealthChecks(const KeepAlivePlan &plan);
-
 }  // namespace cli

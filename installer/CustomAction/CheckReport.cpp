@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "ToolBase/System/WideText.h"
+
 namespace installer {
 
 namespace {
@@ -22,15 +24,7 @@ std::string Trimmed(const std::string &text) {
 
 bool Succeeded(const ToolRun &run) { return run.started && run.finished && run.exitCode == 0; }
 
-std::wstring ToolText(const std::string &utf8) {
-    if (utf8.empty()) return std::wstring();
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], length);
-    return wide;
-}
+std::wstring ToolText(const std::string &utf8) { return cli::Wide(utf8); }
 
 std::wstring CheckFailureText(const ToolRun &run, unsigned long timeoutSeconds) {
     if (!run.started)

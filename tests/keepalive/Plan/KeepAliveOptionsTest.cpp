@@ -2,6 +2,7 @@
 // the plan-fit rule, in-process as tables.
 #include <gtest/gtest.h>
 
+#include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "Words.h"
 
