@@ -3,8 +3,7 @@
 #include <stdint.h>
 
 #include "ChipRegisters.h"
-#include "ConfigSpace.h"
-#include "IsaBusLock.h"
+#include "ChipSequence.h"
 #include "LibraryLock.h"
 #include "LibraryProvider.h"
 #include "Tarrow_WDT.h"
@@ -69,12 +68,11 @@ int Execute(const RegisterOperation &op, int argument) {
     if (!EnsureLibraryReady()) return NotReady(ERROR_NOT_READY);
     if (static_cast<unsigned>(argument) > MaxArgument(op.access)) return WDT_ERROR_OUT_OF_RANGE;
 
-    IsaBusLock bus;
+    const ChipSequence sequence(LibraryPorts());
     // Unlocked, our index writes could land inside another program's open
     // sequence, in another device's registers: leave the chip alone.
-    if (!bus.Held()) return NotReady(ERROR_BUSY);
-    const ConfigSpace chip(LibraryPorts());
-    chip.Enter();
+    if (!sequence.Held()) return NotReady(ERROR_BUSY);
+    const ConfigSpace &chip = sequence.Chip();
     chip.SelectDevice(kWatchdogDevice);
     int result = WDT_SUCCESS;
     switch (op.access) {
@@ -93,8 +91,7 @@ int Execute(const RegisterOperation &op, int argument) {
         chip.Write(op.reg, static_cast<uint8_t>(argument));
         break;
     }
-    chip.Exit();
-    return result;
+    return result;  // the sequence locks the chip, then lets the bus go
 }
 
 }  // namespace

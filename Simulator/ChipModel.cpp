@@ -32,10 +32,12 @@ uint64_t CountPeriodMs(ChipState &state) {
     return (Watchdog(state, kModeRegister) & kMinuteBit) ? 60000 : 1000;
 }
 
+bool IsChipId(uint8_t reg) { return reg == kChipIdHigh || reg == kChipIdLow; }
+
 void WriteData(ChipState &state, uint8_t value) {
     const uint8_t device = state.global[kDeviceSelect];
     uint8_t *reg = DeviceRegister(state, device, state.index);
-    if (!reg) return;
+    if (!reg || IsChipId(state.index)) return;
     if (device == kWatchdogDevice && state.index == kCounterRegister) {
         *reg = value;  // reload; 0 stops the count
         state.countElapsedMs = 0;
@@ -49,7 +51,11 @@ void WriteData(ChipState &state, uint8_t value) {
 
 }  // namespace
 
-void PowerOn(ChipState &state) { memset(&state, 0, sizeof state); }
+void PowerOn(ChipState &state) {
+    memset(&state, 0, sizeof state);
+    state.global[kChipIdHigh] = static_cast<uint8_t>(kChipId >> 8);
+    state.global[kChipIdLow] = static_cast<uint8_t>(kChipId & 0xFF);
+}
 
 void Restart(ChipState &state) {
     const uint8_t kept = Watchdog(state, kStatusRegister) & kTimeoutBit;

@@ -12,6 +12,11 @@ const uint16_t kDataPort = 0x2F;
 const uint8_t kUnlockKey = 0x87;
 const uint8_t kLockKey = 0xAA;
 const uint8_t kDeviceSelect = 0x07;
+// The chip's identity: read-only global registers, whatever device is selected.
+const uint8_t kChipIdHigh = 0x20;
+const uint8_t kChipIdLow = 0x21;
+// The simulated chip's ID, as the two registers read it.
+const uint16_t kChipId = 0x5A21;
 const uint8_t kFirstDeviceRegister = 0x30;
 const unsigned kDeviceCount = 16;
 
@@ -36,6 +41,7 @@ struct ChipState {
     uint64_t countElapsedMs;  // time spent toward the next count
 };
 
+// Every register 0, the ID registers holding kChipId.
 void PowerOn(ChipState &state);
 // A restart of the machine, such as the one a time-out causes: the chip
 // returns to its power-on state, count stopped and configuration locked, but

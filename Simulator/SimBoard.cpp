@@ -9,7 +9,7 @@ namespace simboard {
 namespace {
 
 const uint32_t kMagic = 0x44424D53;  // "SMBD"
-const uint32_t kLayoutVersion = 1;
+const uint32_t kLayoutVersion = 2;
 const DWORD kGuardTimeoutMs = 5000;
 
 bool IsConfigPort(uint16_t port) { return port == chip::kIndexPort || port == chip::kDataPort; }
@@ -41,6 +41,7 @@ struct Board::Shared {
     uint32_t driverOpen;
     uint32_t signExtend;
     uint32_t manualClock;
+    uint32_t chipAbsent;     // nothing answers at the configuration ports
     uint32_t sequenceOwner;  // process whose configuration sequence is open
     uint32_t loads;
     uint32_t freeLibraryUnloads;
@@ -146,7 +147,7 @@ void Board::Out(uint16_t port, uint8_t value) {
     Guard guard(m_mutex);
     CatchUp();
     const uint32_t process = GetCurrentProcessId();
-    if (IsConfigPort(port)) {
+    if (IsConfigPort(port) && !m_state->chipAbsent) {
         if (m_state->sequenceOwner != 0 && m_state->sequenceOwner != process) ++m_state->interleaved;
         chip::WritePort(m_state->chip, port, value);
         // A sequence is open from its first unlock key until the lock key.
@@ -162,7 +163,7 @@ uint16_t Board::In(uint16_t port) {
     CatchUp();
     const uint32_t process = GetCurrentProcessId();
     uint8_t value = 0xFF;
-    if (IsConfigPort(port)) {
+    if (IsConfigPort(port) && !m_state->chipAbsent) {
         if (m_state->sequenceOwner != 0 && m_state->sequenceOwner != process) ++m_state->interleaved;
         value = chip::ReadPort(m_state->chip, port);
     }
@@ -241,6 +242,16 @@ void Board::SetSignExtend(bool on) {
     Guard guard(m_mutex);
     m_state->signExtend = on ? 1 : 0;
 }
+
+void Board::SetChipPresent(bool present) {
+    if (!m_state) return;
+    Guard guard(m_mutex);
+    CatchUp();
+    m_state->chipAbsent = present ? 0 : 1;
+    m_state->sequenceOwner = 0;
+}
+
+bool Board::ChipPresent() { return m_state && m_state->chipAbsent == 0; }
 
 bool Board::SignExtend() { return m_state && m_state->signExtend != 0; }
 

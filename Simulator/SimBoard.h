@@ -59,7 +59,7 @@ public:
     void CountDetach(bool byFreeLibrary);
 
     // Tools and tests.
-    void Reset();  // power-on chip, driver open, real time, trace and counters cleared
+    void Reset();  // power-on chip, present, driver open, real time, trace and counters cleared
     // The machine restarts, as after a time-out: the chip as chip::Restart
     // leaves it (count stopped, status bit kept); switches, clock, trace and
     // counters stay. Ending the programs that ran is left to the caller.
@@ -69,6 +69,10 @@ public:
     chip::ChipState Chip();
     void SetDriverOpen(bool open);
     void SetSignExtend(bool on);
+    // Absent: the configuration ports read 0xFF and take no writes, as on a
+    // board without the chip; the chip keeps its state meanwhile.
+    void SetChipPresent(bool present);
+    bool ChipPresent();
     bool SignExtend();
     Counters GetCounters();
     std::vector<TraceEntry> Trace();  // oldest first; at most the last kTraceCapacity

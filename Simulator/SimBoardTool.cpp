@@ -18,6 +18,7 @@ const char kUsage[] =
     "  clear-trace              empty the trace and the interleave count\n"
     "  set REG VALUE [DEVICE]   write a register raw (default device 8), e.g. set 0xF1 30\n"
     "  driver open|closed       what IsInpOutDriverOpen answers\n"
+    "  chip absent|present      absent: the ports read 0xFF and take no writes, as with no chip\n"
     "  sign-extend on|off       Inp32 hands back sign-extended bytes\n"
     "  clock real|manual        let time run, or move it only by 'advance'\n"
     "  advance TIME             manual time: 10 (s), 10s, 2m, 500ms\n"
@@ -49,6 +50,8 @@ void Show(simboard::Board &board) {
     const uint8_t status = chip::Register(state, dev, chip::kStatusRegister);
     const simboard::Counters counters = board.GetCounters();
     printf("board    %ls\n", board.Path().c_str());
+    printf("chip     %s, ID 0x%02X%02X\n", board.ChipPresent() ? "present" : "absent (ports read 0xFF)",
+           state.global[chip::kChipIdHigh], state.global[chip::kChipIdLow]);
     printf("config   %s, index 0x%02X, device %u\n", chip::IsOpen(state) ? "open" : "locked",
            state.index, state.global[chip::kDeviceSelect]);
     printf("0x30     0x%02X  %s\n", active, (active & chip::kActiveBit) ? "active" : "inactive");
@@ -109,6 +112,10 @@ int main(int argc, char **argv) {
         bool open = false;
         if (!ParseSwitch(argv[2], "open", "closed", open)) return Fail("driver takes open or closed");
         board.SetDriverOpen(open);
+    } else if (command == "chip" && argc == 3) {
+        bool present = false;
+        if (!ParseSwitch(argv[2], "present", "absent", present)) return Fail("chip takes present or absent");
+        board.SetChipPresent(present);
     } else if (command == "sign-extend" && argc == 3) {
         bool on = false;
         if (!ParseSwitch(argv[2], "on", "off", on)) return Fail("sign-extend takes on or off");

@@ -14,6 +14,15 @@ const uint8_t kUnlockKey = 0x87;  // written twice
 const uint8_t kLockKey = 0xAA;
 const uint8_t kDeviceSelectRegister = 0x07;
 
+// The chip's ID, in global registers that read the same whatever device is selected.
+const uint8_t kChipIdHighRegister = 0x20;
+const uint8_t kChipIdLowRegister = 0x21;
+// What the ID reads when no chip answers at the index port: a bus with
+// nothing on it reads 0xFF, and some boards pull it to 0.
+const uint16_t kNoChipFloating = 0xFFFF;
+const uint16_t kNoChipGrounded = 0x0000;
+inline bool ChipAnswers(uint16_t id) { return id != kNoChipFloating && id != kNoChipGrounded; }
+
 // Logical device 8: the watchdog.
 const uint8_t kWatchdogDevice = 8;
 

@@ -34,6 +34,13 @@ public:
 
     void SelectDevice(uint8_t device) const { Write(ChipRegisters::kDeviceSelectRegister, device); }
 
+    // The chip's ID: high byte, then low byte (the revision).
+    uint16_t ReadId() const {
+        const int high = Read(ChipRegisters::kChipIdHighRegister) & 0xFF;
+        const int low = Read(ChipRegisters::kChipIdLowRegister) & 0xFF;
+        return static_cast<uint16_t>(high << 8 | low);
+    }
+
 private:
     const PortProvider &m_ports;
 };

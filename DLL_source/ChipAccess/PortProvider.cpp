@@ -23,6 +23,31 @@ size_t ModuleFolder(HMODULE module, wchar_t *path, size_t capacity) {
     return length;
 }
 
+}  // namespace
+
+const wchar_t *ProviderFileName() { return kProviderName; }
+
+size_t ProviderFolder(int place, const void *beside, wchar_t *path, size_t capacity) {
+    switch (place) {
+    case 0: return ModuleFolder(nullptr, path, capacity);
+    case 1: {
+        HMODULE owner = nullptr;
+        const void *address = beside ? beside : reinterpret_cast<const void *>(&ProviderFolder);
+        if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                static_cast<LPCWSTR>(address), &owner))
+            return 0;
+        return ModuleFolder(owner, path, capacity);
+    }
+    case 2: {
+        const UINT length = GetSystemDirectoryW(path, static_cast<UINT>(capacity));
+        return length == 0 || length >= capacity ? 0 : length;
+    }
+    default: return 0;
+    }
+}
+
+namespace {
+
 // With the search flags, the provider's own dependencies come only from its
 // folder and System32, never from the current directory or PATH. They exist
 // where kernel32 exports AddDllDirectory (Windows 8, or 7 with KB2533623);
@@ -51,21 +76,11 @@ HMODULE LoadFromFolder(wchar_t *path, size_t folderLength, size_t capacity) {
 HMODULE LoadProviderModule(const void *beside) {
     wchar_t path[MAX_PATH * 2];
     const size_t capacity = sizeof(path) / sizeof(path[0]);
-
-    HMODULE module = LoadFromFolder(path, ModuleFolder(nullptr, path, capacity), capacity);
-    if (module) return module;
-
-    HMODULE owner = nullptr;
-    const void *address = beside ? beside : reinterpret_cast<const void *>(&LoadProviderModule);
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCWSTR>(address), &owner)) {
-        module = LoadFromFolder(path, ModuleFolder(owner, path, capacity), capacity);
+    for (int place = 0; place < kProviderPlaces; ++place) {
+        HMODULE module = LoadFromFolder(path, ProviderFolder(place, beside, path, capacity), capacity);
         if (module) return module;
     }
-
-    UINT length = GetSystemDirectoryW(path, static_cast<UINT>(capacity));
-    if (length == 0 || length >= capacity) return nullptr;
-    return LoadFromFolder(path, length, capacity);
+    return nullptr;
 }
 
 }  // namespace
@@ -94,6 +109,12 @@ bool PortProvider::Open(const void *beside) {
     m_write = reinterpret_cast<void *>(write);
     m_read = reinterpret_cast<void *>(read);
     return driverTest() != 0;
+}
+
+size_t PortProvider::LoadedPath(wchar_t *path, size_t capacity) const {
+    if (!m_module) return 0;
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(m_module), path, static_cast<DWORD>(capacity));
+    return length == 0 || length >= capacity ? 0 : length;
 }
 
 int PortProvider::Release() {

@@ -32,6 +32,9 @@ public:
     // `timedOut` is valid on success only.
     virtual int ReadTimedOut(bool &timedOut) = 0;
     virtual int ClearTimedOut() = 0;
+    // The configuration chip's ID (global registers 0x20 and 0x21), read in
+    // one sequence under the bus lock; valid on success only.
+    virtual int ReadChipId(unsigned &id) = 0;
 
     // The longest that a call since the last ask waited for the ISA bus
     // before it ran, in ms on a monotonic clock; 0 when none ran. A call that

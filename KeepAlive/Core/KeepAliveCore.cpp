@@ -1,6 +1,7 @@
 #include "KeepAlive/Core/KeepAliveCore.h"
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Core/WatchdogAnswers.h"
 #include "KeepAlive/Journal/ResetTexts.h"
 #include "Tarrow_WDT.h"
 #include "ToolBase/Texts/ResultMessages.h"
@@ -26,6 +27,12 @@ int KeepAliveCore::WriteOnTheWayOut(bool shutdown) {
 
 int KeepAliveCore::NoticeReset() {
     if (!m_resetNoticed) {
+        // Without the chip the status register reads 0xFF: its time-out bit
+        // would tell of a reset that never happened.
+        unsigned id = 0;
+        const int chip = m_seams.board.ReadChipId(id);
+        if (chip != WDT_SUCCESS) return chip;
+        if (!ChipIdAnswers(id)) return kResultNoWatchdog;
         bool timedOut = false;
         const int read = m_seams.board.ReadTimedOut(timedOut);
         if (read != WDT_SUCCESS) return read;
@@ -48,7 +55,8 @@ void KeepAliveCore::NoteTimedOut() {
     const std::string reason = health == RecordRead::Found     ? ResetReason(&last)
                                : health == RecordRead::Missing ? ResetReason(nullptr)
                                                                : UnreadableRecordReason();
-    m_reset = {m_seams.journal.Now(), reason, m_seams.journal.BootTime()};
+    const ResetKind kind = ResetKindFor(health == RecordRead::Found ? &last : nullptr);
+    m_reset = {m_seams.journal.Now(), reason, m_seams.journal.BootTime(), kind};
     m_resetToRecord = m_resetToClear = true;
     const HistoryRead history = ReadHistory();
     if (history.read == RecordRead::Found && NoticedInBoot(history.history, m_reset.boot)) {
@@ -58,7 +66,8 @@ void KeepAliveCore::NoteTimedOut() {
         return;
     }
     // Said before it is recorded: a start that dies in between says it again rather than never.
-    m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
+    if (kind == ResetKind::SelfTest) m_seams.events.Report(KeepAliveEvent::SelfTestReset, SelfTestResetLine(reason));
+    else m_seams.events.Report(KeepAliveEvent::WatchdogReset, PreviousRestartLine(reason));
 }
 
 void KeepAliveCore::KeepResetRecord() {
@@ -142,6 +151,8 @@ int KeepAliveCore::Arm() {
     const unsigned long long armStart = m_seams.clock.NowMs();
     const int result = m_seams.board.Arm(m_plan);
     if (result != WDT_SUCCESS) return result;
+    const int answered = ReadBackArming();
+    if (answered != WDT_SUCCESS) return answered;
     NoteWrite(armStart);
     m_start = m_lastFeed;
     m_self.startTick = m_start;
@@ -154,6 +165,22 @@ int KeepAliveCore::Arm() {
     WriteLastHealth(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, 0));
     PublishMetrics(true, nullptr, nullptr);
     return WDT_SUCCESS;
+}
+
+int KeepAliveCore::ReadBackArming() {
+    PlanFinding found = {};
+    unsigned counter = 0;
+    int read = m_seams.board.ReadPlan(found);
+    if (read == WDT_SUCCESS) read = m_seams.board.ReadCounter(counter);
+    if (read != WDT_SUCCESS) return read;
+    return ArmingReadsBack(m_plan, found, counter) ? WDT_SUCCESS : kResultNoWatchdog;
+}
+
+int KeepAliveCore::ReadBackRefresh() {
+    unsigned counter = 0;
+    // A read that fails tells nothing of the write, which went through.
+    if (m_seams.board.ReadCounter(counter) != WDT_SUCCESS) return WDT_SUCCESS;
+    return RefreshReadsBack(m_plan, counter) ? WDT_SUCCESS : kResultNoWatchdog;
 }
 
 bool KeepAliveCore::ArmWhenReady() {
@@ -189,7 +216,8 @@ bool KeepAliveCore::Round() {
     m_refreshFailed = false;
     if (ShouldFeed(facts)) {
         const unsigned long long feedStart = m_seams.clock.NowMs();
-        const int result = m_seams.board.Feed(m_plan.counter);
+        int result = m_seams.board.Feed(m_plan.counter);
+        if (result == WDT_SUCCESS) result = ReadBackRefresh();
         m_refreshFailed = result != WDT_SUCCESS;
         if (m_refreshFailed) ++m_refreshFailures;
         else NoteWrite(feedStart);

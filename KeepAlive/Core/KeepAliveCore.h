@@ -32,18 +32,20 @@ public:
     // `self` is the owner page others read: process, service or console, plan.
     KeepAliveCore(const KeepAlivePlan &plan, const KeepAliveSeams &seams, const KeepAliveOwner &self);
 
-    // First, once, the time-out status: when set, the watchdog caused the
-    // restart, which is said and goes into the reset history with the last
-    // health record and the boot; then the bit is cleared, so each reset is
-    // said once. A history that cannot be written yet keeps the bit, and the
+    // First, once, the chip's ID: none (a board without the chip) is
+    // kResultNoWatchdog. Then the time-out status: when set, the watchdog
+    // caused the restart, which is said and goes into the reset history with
+    // the last health record and the boot (a self-test's as such); then the
+    // bit is cleared, so each reset is said once. A history that cannot be written yet keeps the bit, and the
     // rounds try again; a reset already in the history for this boot (a
     // start that died or failed before clearing) adds nothing.
     // Arms the board whatever the checks say (the watchdog's own time-out is
-    // the grace for a check that fails from the start) and says so. The
-    // library's result; nothing is said on failure.
+    // the grace for a check that fails from the start), reads back Active,
+    // the unit and the counter (kResultNoWatchdog when they are not as
+    // written), and says so. The library's result; nothing is said on failure.
     int Arm();
     // The same, but a board that is not ready (the provider or its driver
-    // missing, the bus busy) is tried again every second until it is, which
+    // missing, the bus busy, no watchdog answering) is tried again every second until it is, which
     // is said once and shown in the record; false when a stop came first.
     bool ArmWhenReady();
     // Rounds every interval, or 1 s after a failed refresh, until a stop.
@@ -71,7 +73,13 @@ private:
     void FeedPastHeldBus(const RoundFacts &facts);
     // The longest wait of the calls since the last ask, said once past half a second.
     void SayLongBusWait();
+    // Reads the chip's ID first: a board without the chip is no watchdog
+    // (kResultNoWatchdog), and its status bit reads set.
     int NoticeReset();
+    // Active, the unit and the counter as arming wrote them: kResultNoWatchdog otherwise.
+    int ReadBackArming();
+    // The counter after a refresh: kResultNoWatchdog when it reads above the one written.
+    int ReadBackRefresh();
     void NoteTimedOut();
     // Records the reset noticed at the start, then clears the bit: each a
     // no-op once done, tried again each round until then.

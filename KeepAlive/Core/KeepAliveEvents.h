@@ -30,9 +30,10 @@ enum class KeepAliveEvent {
     HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
     LogWorks,            // the log takes lines again after it stopped
     LogNotRotated,       // the log could not be moved to FILE.1
+    SelfTestReset,       // the start found the time-out status after `selftest --reset`: the reset works
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
-const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::LogNotRotated) + 1;
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::SelfTestReset) + 1;
 
 // How serious an event is, decided once: the console's stream and the event log's type follow from it.
 enum class EventSeverity { Information, Warning, Error };

@@ -18,6 +18,8 @@ const struct {
     {RecordedHealth::CheckFailing, "check-failing"},
     {RecordedHealth::RefreshFailing, "refresh-failing"},
     {RecordedHealth::Stopped, "stopped"},
+    {RecordedHealth::SelfTest, "self-test"},
+    {RecordedHealth::SelfTestFailed, "self-test-failed"},
 };
 
 }  // namespace

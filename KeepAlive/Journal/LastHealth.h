@@ -9,7 +9,10 @@
 
 namespace cli {
 
-enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped };
+// SelfTest: `selftest --reset` armed the watchdog and stopped feeding it, so
+// a reset that follows is the one it asked for; SelfTestFailed: the machine
+// kept running, and a later reset is not the self-test's (`failure` says what it found).
+enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped, SelfTest, SelfTestFailed };
 
 struct LastHealth {
     WallTime time;  // when the health changed

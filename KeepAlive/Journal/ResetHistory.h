@@ -20,11 +20,19 @@ const size_t kLongestResetReason = 1024;
 // moves a little with clock adjustments, and no reboot takes less.
 const long long kSameBootSeconds = 60;
 
+// Watchdog: the machine was not kept alive; SelfTest: `selftest --reset`
+// asked for it, so it tells that the reset works and of no failure.
+enum class ResetKind { Watchdog, SelfTest };
+
 struct ResetEntry {
     WallTime noticed;    // when a start found the time-out status set
     std::string reason;  // ResetReason of the last health record
     long long boot = 0;  // when the boot that noticed it began (Unix seconds); 0 unknown
+    ResetKind kind = ResetKind::Watchdog;
 };
+
+// "watchdog" or "selftest", as the history file and its JSON name the kind.
+const char *ResetKindWord(ResetKind kind);
 
 struct ResetHistory {
     unsigned long long total = 0;  // every reset recorded, also those no longer listed

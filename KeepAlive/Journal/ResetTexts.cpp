@@ -7,7 +7,8 @@ namespace cli {
 namespace {
 
 std::string EntryJson(const ResetEntry &entry) {
-    return "{\"time\":" + JsonString(Iso8601Text(entry.noticed)) + ",\"reason\":" + JsonString(entry.reason) + "}";
+    return "{\"time\":" + JsonString(Iso8601Text(entry.noticed)) + ",\"kind\":" +
+           JsonString(ResetKindWord(entry.kind)) + ",\"reason\":" + JsonString(entry.reason) + "}";
 }
 
 std::string Times(unsigned long long count) { return count == 1 ? "1 reset" : std::to_string(count) + " resets"; }
@@ -25,10 +26,19 @@ std::string ResetReason(const LastHealth *last) {
         return "refresh failing since " + LocalTimeText(last->since) + ": " + last->failure;
     case RecordedHealth::Stopped:
         return "the keep-alive had stopped at " + at + " and left the watchdog counting";
+    case RecordedHealth::SelfTest:
+        return "the self-test armed the watchdog at " + at + " and stopped feeding it";
+    case RecordedHealth::SelfTestFailed:
+        return "no keep-alive ran after the self-test at " + at + " (" + last->failure +
+               "): the watchdog was armed by another program or the firmware";
     case RecordedHealth::Passing:
         break;
     }
     return "checks passing when last recorded at " + at + ": the keep-alive or the machine hung";
+}
+
+ResetKind ResetKindFor(const LastHealth *last) {
+    return last && last->health == RecordedHealth::SelfTest ? ResetKind::SelfTest : ResetKind::Watchdog;
 }
 
 std::string UnreadableRecordReason() {
@@ -37,6 +47,10 @@ std::string UnreadableRecordReason() {
 
 std::string PreviousRestartLine(const std::string &reason) {
     return "the previous restart was caused by the watchdog: " + reason;
+}
+
+std::string SelfTestResetLine(const std::string &reason) {
+    return "the self-test reset the machine as expected: the board's reset output works (" + reason + ")";
 }
 
 std::string LastResetLine(const ResetHistory &history) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "ChipRegisters.h"
+#include "ChipSequence.h"
 #include "ConfigSpace.h"
 #include "PortProvider.h"
 #include "ToolBase/System/LibraryResult.h"
@@ -97,6 +98,26 @@ int LibraryBoard::ReadTimedOut(bool &timedOut) {
 
 int LibraryBoard::ClearTimedOut() {
     return Timed([] { return WDT_Set_Status_Clear(); });
+}
+
+// No export reads the ID: the provider found where the library finds it,
+// and the library's own sequence under the bus lock.
+int LibraryBoard::ReadChipId(unsigned &id) {
+    PortProvider ports;
+    if (!ports.Open(reinterpret_cast<const void *>(&WDT_Set_Counter))) {
+        ports.Release();
+        return WDT_ERROR_NOT_READY;
+    }
+    int result = kResultBusBusy;
+    {
+        const ChipSequence sequence(ports);
+        if (sequence.Held()) {
+            id = sequence.Chip().ReadId();
+            result = WDT_SUCCESS;
+        }
+    }
+    ports.Release();
+    return result;
 }
 
 unsigned long long LibraryBoard::TakeLongestBusWaitMs() {

@@ -16,6 +16,7 @@ public:
     int ReadCounter(unsigned &counter) override;
     int ReadTimedOut(bool &timedOut) override;
     int ClearTimedOut() override;
+    int ReadChipId(unsigned &id) override;
     unsigned long long TakeLongestBusWaitMs() override;
     int FeedOutsideLock(unsigned counter) override;
 

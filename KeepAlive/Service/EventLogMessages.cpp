@@ -31,6 +31,7 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::BusHeldPastRefresh: return MSG_KEEPALIVE_BUS_HELD;
     case KeepAliveEvent::LogWorks: return MSG_KEEPALIVE_LOG_WORKS;
     case KeepAliveEvent::LogNotRotated: return MSG_KEEPALIVE_LOG_NOT_ROTATED;
+    case KeepAliveEvent::SelfTestReset: return MSG_KEEPALIVE_SELF_TEST_RESET;
     }
     return MSG_KEEPALIVE_STOPPED;
 }

@@ -95,6 +95,32 @@ TEST_F(ChipModelTest, DeviceRegistersFollowTheSelection) {
     EXPECT_EQ(0xFF, chip::Register(state, 200, kCounterRegister)) << "an unmodelled device reads 0xFF";
 }
 
+// The ID is read in configuration mode whatever device is selected, and no
+// write through the ports changes it; a restart keeps it.
+TEST_F(ChipModelTest, AnswersItsIdInEveryDeviceAndKeepsIt) {
+    const uint8_t high = static_cast<uint8_t>(chip::kChipId >> 8), low = static_cast<uint8_t>(chip::kChipId & 0xFF);
+    EXPECT_NE(0xFFFF, chip::kChipId);
+    EXPECT_NE(0x0000, chip::kChipId);
+    Index(chip::kChipIdHigh);
+    EXPECT_EQ(0xFF, Data()) << "locked: nothing answers";
+    for (const uint8_t device : {uint8_t(0), kWatchdogDevice, uint8_t(3)}) {
+        Unlock();
+        SelectDevice(device);
+        Index(chip::kChipIdHigh);
+        EXPECT_EQ(high, Data()) << "device " << int(device);
+        Data(0x00);
+        Index(chip::kChipIdLow);
+        EXPECT_EQ(low, Data()) << "device " << int(device);
+        Data(0xFF);
+        Index(kLockKey);
+    }
+    EXPECT_EQ(high, chip::Register(state, 0, chip::kChipIdHigh)) << "the ID registers take no writes";
+    EXPECT_EQ(low, chip::Register(state, 0, chip::kChipIdLow));
+    chip::Restart(state);
+    EXPECT_EQ(high, chip::Register(state, 0, chip::kChipIdHigh));
+    EXPECT_EQ(low, chip::Register(state, 0, chip::kChipIdLow));
+}
+
 TEST_F(ChipModelTest, CountsDownOnlyWhileActiveWithACounter) {
     WriteWatchdog(kCounterRegister, 3);
     chip::Elapse(state, 5000);

@@ -133,6 +133,53 @@ TEST_F(SimBoardTest, ToolShowsAndChangesTheBoard) {
     EXPECT_EQ(20, Watchdog(kCounterRegister));
 }
 
+// A board without the chip: every port reads 0xFF and no write lands, so
+// the ID reads 0xFFFF; present again, the chip answers as it was.
+TEST_F(SimBoardTest, ToolTakesTheChipAwayAndBack) {
+    const std::wstring tool = L"\"" + BinFolder() + L"SimBoard_Tool.exe\" ";
+    const uint16_t index = chip::kIndexPort, data = chip::kDataPort;
+    SetWatchdog(kCounterRegister, 0x42);
+    const auto readId = [&] {
+        board->Out(index, chip::kUnlockKey);
+        board->Out(index, chip::kUnlockKey);
+        board->Out(index, chip::kChipIdHigh);
+        const uint16_t high = board->In(data);
+        board->Out(index, chip::kChipIdLow);
+        const uint16_t low = board->In(data);
+        board->Out(index, chip::kLockKey);
+        return static_cast<uint16_t>((high & 0xFF) << 8 | (low & 0xFF));
+    };
+    EXPECT_EQ(chip::kChipId, readId());
+    {
+        ChildProcess absent(tool + L"chip absent");
+        ASSERT_EQ(0u, absent.Wait());
+    }
+    EXPECT_FALSE(board->ChipPresent());
+    EXPECT_EQ(0xFFFF, readId());
+    board->Out(index, chip::kUnlockKey);
+    board->Out(index, chip::kUnlockKey);
+    board->Out(index, chip::kDeviceSelect);
+    board->Out(data, kWatchdogDevice);
+    board->Out(index, kCounterRegister);
+    EXPECT_EQ(0xFF, board->In(data));
+    board->Out(data, 0x10);
+    board->Out(index, chip::kLockKey);
+    {
+        ChildProcess show(tool + L"show");
+        ASSERT_EQ(0u, show.Wait());
+        EXPECT_NE(std::string::npos, show.Out().find("absent")) << show.Out();
+    }
+    {
+        ChildProcess present(tool + L"chip present");
+        ASSERT_EQ(0u, present.Wait());
+    }
+    EXPECT_EQ(0x42, Watchdog(kCounterRegister)) << "no write landed while the chip was away";
+    EXPECT_FALSE(chip::IsOpen(board->Chip())) << "nor the keys";
+    EXPECT_EQ(chip::kChipId, readId());
+    ChildProcess bad(tool + L"chip maybe");
+    EXPECT_EQ(2u, bad.Wait());
+}
+
 // The tool's durations read as the command-line tool's: a bare number is
 // seconds; s, m and ms suffixes.
 TEST_F(SimBoardTest, ToolAdvancesInTheCommandLineToolsUnits) {

@@ -43,13 +43,15 @@ private:
     unsigned long long m_stopAtMs = ~0ull;
 };
 
-// Active, the unit and the counter, counting down on the clock.
+// Active, the unit and the counter, counting down on the clock. Without its
+// chip (`chipPresent` false) every read answers what 0xFF gives and no write lands.
 class FakeBoard : public cli::Board {
 public:
     explicit FakeBoard(FakeClock &clock) : m_clock(clock) {}
 
     int Arm(const cli::KeepAlivePlan &plan) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (!chipPresent) return WDT_SUCCESS;
         m_unit = plan.unit;
         WriteCounter(plan.counter);
         m_active = 1;
@@ -57,13 +59,14 @@ public:
     }
     int Feed(unsigned counter) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (!chipPresent) return WDT_SUCCESS;
         WriteCounter(counter);
         return WDT_SUCCESS;
     }
     int ReadPlan(cli::PlanFinding &found) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         WaitForBus();  // Active and the unit are two calls
-        found = {m_active, m_unit};
+        found = chipPresent ? cli::PlanFinding{m_active, m_unit} : cli::PlanFinding{1, cli::kUnitMinute};
         return WDT_SUCCESS;
     }
     int RestorePlan(const cli::KeepAlivePlan &plan, const cli::PlanFinding &) override {
@@ -77,6 +80,7 @@ public:
     }
     int Leave(cli::CountUnit, cli::CountUnit unit, unsigned counter) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (!chipPresent) return WDT_SUCCESS;
         m_unit = unit;
         WriteCounter(counter);
         return WDT_SUCCESS;
@@ -85,6 +89,10 @@ public:
     int ReadCounter(unsigned &counter) override {
         ++counterReads;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (!chipPresent) {
+            counter = 0xFF;
+            return WDT_SUCCESS;
+        }
         const unsigned long long unitMs = m_unit == cli::kUnitMinute ? 60000ull : 1000ull;
         const unsigned long long elapsed = m_writes.empty() ? 0 : m_clock.NowMs() - m_writes.back();
         const unsigned long long count = m_counter * unitMs;
@@ -94,11 +102,18 @@ public:
     int ReadTimedOut(bool &out) override {
         ++statusReads;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        out = timedOut;
+        out = timedOut || !chipPresent;
+        return WDT_SUCCESS;
+    }
+    int ReadChipId(unsigned &id) override {
+        ++idReads;
+        if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        id = chipPresent ? chipId : 0xFFFF;
         return WDT_SUCCESS;
     }
     int ClearTimedOut() override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
+        if (!chipPresent) return WDT_SUCCESS;
         if (refuseClears > 0) {
             --refuseClears;
             return WDT_ERROR_NOT_READY;
@@ -157,6 +172,9 @@ public:
     int refuseClears = 0;   // the next clears of it fail, as on a bus held elsewhere
     int statusReads = 0;
     int counterReads = 0;
+    bool chipPresent = true;
+    unsigned chipId = 0x5A21;  // any that answers
+    int idReads = 0;
 
 private:
     int TakeBus() {
