@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,14 +45,15 @@ private:
 };
 
 // Active, the unit and the counter, counting down on the clock. Without its
-// chip (`chipPresent` false) every read answers what 0xFF gives and no write lands.
+// chip (`chipPresent` false, or before `chipFromMs`) every read answers what
+// 0xFF gives and no write lands.
 class FakeBoard : public cli::Board {
 public:
     explicit FakeBoard(FakeClock &clock) : m_clock(clock) {}
 
     int Arm(const cli::KeepAlivePlan &plan) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        if (!chipPresent) return WDT_SUCCESS;
+        if (!Present()) return WDT_SUCCESS;
         m_unit = plan.unit;
         WriteCounter(plan.counter);
         m_active = 1;
@@ -59,14 +61,15 @@ public:
     }
     int Feed(unsigned counter) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        if (!chipPresent) return WDT_SUCCESS;
+        if (!Present()) return WDT_SUCCESS;
         WriteCounter(counter);
         return WDT_SUCCESS;
     }
     int ReadPlan(cli::PlanFinding &found) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
         WaitForBus();  // Active and the unit are two calls
-        found = chipPresent ? cli::PlanFinding{m_active, m_unit} : cli::PlanFinding{1, cli::kUnitMinute};
+        found = Present() ? cli::PlanFinding{m_active, m_unit} : cli::PlanFinding{1, cli::kUnitMinute};
+        if (readsBackPlan) found = *readsBackPlan;
         return WDT_SUCCESS;
     }
     int RestorePlan(const cli::KeepAlivePlan &plan, const cli::PlanFinding &) override {
@@ -80,7 +83,7 @@ public:
     }
     int Leave(cli::CountUnit, cli::CountUnit unit, unsigned counter) override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        if (!chipPresent) return WDT_SUCCESS;
+        if (!Present()) return WDT_SUCCESS;
         m_unit = unit;
         WriteCounter(counter);
         return WDT_SUCCESS;
@@ -89,12 +92,16 @@ public:
     int ReadCounter(unsigned &counter) override {
         ++counterReads;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        if (!chipPresent) {
+        if (!Present()) {
             counter = 0xFF;
             return WDT_SUCCESS;
         }
+        if (readsBackCounter) {
+            counter = *readsBackCounter;
+            return WDT_SUCCESS;
+        }
         const unsigned long long unitMs = m_unit == cli::kUnitMinute ? 60000ull : 1000ull;
-        const unsigned long long elapsed = m_writes.empty() ? 0 : m_clock.NowMs() - m_writes.back();
+        const unsigned long long elapsed = m_writes.empty() || !counts ? 0 : m_clock.NowMs() - m_writes.back();
         const unsigned long long count = m_counter * unitMs;
         counter = static_cast<unsigned>(count > elapsed ? (count - elapsed + unitMs - 1) / unitMs : 0);
         return WDT_SUCCESS;
@@ -102,18 +109,18 @@ public:
     int ReadTimedOut(bool &out) override {
         ++statusReads;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        out = timedOut || !chipPresent;
+        out = timedOut || !Present() || (firesOnTimeout && m_active == 1 && ResetBy(m_clock.NowMs()));
         return WDT_SUCCESS;
     }
     int ReadChipId(unsigned &id) override {
         ++idReads;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        id = chipPresent ? chipId : 0xFFFF;
+        id = Present() ? chipId : 0xFFFF;
         return WDT_SUCCESS;
     }
     int ClearTimedOut() override {
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        if (!chipPresent) return WDT_SUCCESS;
+        if (!Present()) return WDT_SUCCESS;
         if (refuseClears > 0) {
             --refuseClears;
             return WDT_ERROR_NOT_READY;
@@ -173,10 +180,17 @@ public:
     int statusReads = 0;
     int counterReads = 0;
     bool chipPresent = true;
-    unsigned chipId = 0x5A21;  // any that answers
+    unsigned long long chipFromMs = 0;  // on the clock: absent before
+    unsigned chipId = 0x5A21;           // any that answers
     int idReads = 0;
+    // What reads give instead of the board's own, as a chip that does not take writes.
+    std::optional<cli::PlanFinding> readsBackPlan;
+    std::optional<unsigned> readsBackCounter;
+    bool counts = true;            // false: the counter reads as written, however long ago
+    bool firesOnTimeout = false;   // the status bit sets when an active count runs out
 
 private:
+    bool Present() const { return chipPresent && m_clock.NowMs() >= chipFromMs; }
     int TakeBus() {
         if (Busy()) return WDT_ERROR_NOT_READY;
         if (busHeld) {

@@ -597,7 +597,9 @@ TEST(KeepAliveRound, MetricsCostNoBoardReadsWithoutAFileAndAFailedWriteIsSaidOnc
         rig.RunFor(9000);
         EXPECT_EQ((std::vector<unsigned long long>{0, 2000, 4000, 6000, 8000}), rig.WriteTimes())
             << "fed as ever";
-        EXPECT_EQ(withFile ? 6 : 0, rig.board.counterReads) << "the arming, 4 rounds, the way out";
+        // The arming's and each refresh's read-back, and the metrics' own:
+        // the arming, 4 rounds, the way out.
+        EXPECT_EQ(1 + 4 + (withFile ? 6 : 0), rig.board.counterReads);
         EXPECT_EQ(withFile ? 7 : 1, rig.board.statusReads) << "besides the start's own";
         int said = 0;
         for (const fakes::Said &s : rig.events.said) said += s.event == KeepAliveEvent::MetricsUnavailable;

@@ -94,6 +94,8 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog reset is not in the reset history yet, and the keep-alive tries again: LINE"},
         {EventLogEntryFor(KeepAliveEvent::HistoryMovedAside), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive moved aside a reset history it could not parse: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::SelfTestReset), EVENTLOG_INFORMATION_TYPE,
+         L"The watchdog self-test reset this machine as expected: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
