@@ -4,6 +4,8 @@
 
 #include "Cli/CommandLine/CommandLine.h"
 #include "Cli/Commands/DeviceCommands.h"
+#include "Cli/Commands/DiagnoseCommand.h"
+#include "Cli/Commands/SelfTestCommand.h"
 #include "Cli/CommandLine/HelpText.h"
 #include "Cli/Commands/KeepAliveStopCommand.h"
 #include "KeepAlive/Run/KeepAliveRun.h"
@@ -38,6 +40,8 @@ int RunCommand(const cli::Command &command) {
     // The options as service install would take them: an installer checks
     // them this way before it registers the service.
     case CommandKind::ServiceCheck: return cli::RunServiceCheck(command.keepAlive);
+    case CommandKind::Diagnose: return cli::RunDiagnose(command.json);
+    case CommandKind::SelfTest: return cli::RunSelfTest(command);
     }
     return cli::kExitFailure;
 }

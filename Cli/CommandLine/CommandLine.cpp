@@ -12,7 +12,8 @@ namespace cli {
 
 namespace {
 
-const char kCommands[] = "use status, set, trigger, clear, keepalive, service, history, --version or --help";
+const char kCommands[] =
+    "use status, set, trigger, clear, keepalive, service, history, diagnose, selftest, --version or --help";
 const char kCounterAccepted[] = "use 0 to 255, or disable (0)";
 
 bool IsHelpFlag(const std::string &arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
@@ -25,6 +26,8 @@ bool TopicOf(const std::string &name, HelpTopic &topic) {
     else if (name == "clear") topic = HelpTopic::Clear;
     else if (name == "keepalive") topic = HelpTopic::KeepAlive;
     else if (name == "service") topic = HelpTopic::Service;
+    else if (name == "diagnose") topic = HelpTopic::Diagnose;
+    else if (name == "selftest") topic = HelpTopic::SelfTest;
     else return false;
     return true;
 }
@@ -85,6 +88,31 @@ ParseResult ParseHistory(const std::vector<std::string> &args) {
         if (args[i] == "--json" && !command.json) command.json = true;
         else return Unexpected(args[i], "history", "history [--json]");
     }
+    return Succeed(command);
+}
+
+ParseResult ParseDiagnose(const std::vector<std::string> &args) {
+    Command command;
+    command.kind = CommandKind::Diagnose;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json" && !command.json) command.json = true;
+        else return Unexpected(args[i], "diagnose", "diagnose [--json]");
+    }
+    return Succeed(command);
+}
+
+// --reset is required: the command's one test resets the machine, and says so where it is typed.
+ParseResult ParseSelfTest(const std::vector<std::string> &args) {
+    const char usage[] = "selftest --reset [--yes]";
+    Command command;
+    command.kind = CommandKind::SelfTest;
+    bool reset = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--reset" && !reset) reset = true;
+        else if (args[i] == "--yes" && !command.yes) command.yes = true;
+        else return Unexpected(args[i], "selftest", usage);
+    }
+    if (!reset) return Fail(std::string("selftest needs --reset, the test it runs: it resets this machine; usage: ") + usage);
     return Succeed(command);
 }
 
@@ -204,6 +232,8 @@ ParseResult ParseCommandLine(const std::vector<std::string> &args) {
     case HelpTopic::Clear: return ParseNoArguments(args, CommandKind::Clear);
     case HelpTopic::KeepAlive: return ParseKeepAlive(args);
     case HelpTopic::Service: return ParseService(args);
+    case HelpTopic::Diagnose: return ParseDiagnose(args);
+    case HelpTopic::SelfTest: return ParseSelfTest(args);
     case HelpTopic::General: break;
     }
     return Fail(std::string("unknown command; ") + kCommands);

@@ -26,14 +26,17 @@ enum class CommandKind {
     ServiceStop,
     ServiceRun,
     ServiceCheck,
+    Diagnose,
+    SelfTest,
 };
 
-enum class HelpTopic { General, Status, History, Set, Trigger, Clear, KeepAlive, Service };
+enum class HelpTopic { General, Status, History, Set, Trigger, Clear, KeepAlive, Service, Diagnose, SelfTest };
 
 struct Command {
     CommandKind kind = CommandKind::Help;
     HelpTopic helpTopic = HelpTopic::General;
-    bool json = false;        // status and history
+    bool json = false;        // status, history and diagnose
+    bool yes = false;         // selftest: no question asked
     bool prometheus = false;  // status only
     int value = 0;      // SetActive and SetMode 0 or 1, SetCounter 0..255
     KeepAlivePlan keepAlive = {};

@@ -47,13 +47,16 @@ const char kGeneral[] =
     "  Tarrow_WDT_Cli service install <keepalive options>\n"
     "                                         run the keep-alive as a Windows service\n"
     "  Tarrow_WDT_Cli service uninstall       stop and remove the service\n"
+    "  Tarrow_WDT_Cli diagnose [--json]       is this machine protected? each item OK, WARN or FAIL\n"
+    "  Tarrow_WDT_Cli selftest --reset [--yes]\n"
+    "                                         prove that the watchdog resets this machine: IT RESETS\n"
     "  Tarrow_WDT_Cli --version               show the tool's and the library's versions\n"
     "  Tarrow_WDT_Cli <command> --help        help for one command\n"
     "\n"
     "Exit status: 0 success; 1 failure (no keep-alive to stop, it did not end, or it\n"
     "ended without writing its last counter); 2 bad input, nothing sent to the board;\n"
     "3 port-I/O provider not available, or the bus stayed busy; 4 value refused by\n"
-    "the library; 5 another keep-alive is running.\n";
+    "the library; 5 another keep-alive is running. diagnose: 0 when nothing fails.\n";
 
 const char kStatus[] =
     "Usage: Tarrow_WDT_Cli status [--json | --prometheus]\n"
@@ -156,6 +159,34 @@ const char kService[] =
     "Tarrow_WDT_KeepAlive; at shutdown it leaves --shutdown-timeout on the board.\n"
     "Stop it with sc stop Tarrow_WDT_KeepAlive, net stop, or keepalive stop.\n";
 
+const char kDiagnose[] =
+    "Usage: Tarrow_WDT_Cli diagnose [--json]\n"
+    "\n"
+    "Says whether this machine is protected, one line per item, each OK, WARN or\n"
+    "FAIL, with a hint below each WARN and FAIL: administrator rights; the\n"
+    "port-I/O provider and its driver; the ISA bus lock; the chip at 0x2E (its ID);\n"
+    "logical device 8; the watchdog's registers, decoded (a watchdog that the\n"
+    "firmware started, a restart that the watchdog caused); the keep-alive, the\n"
+    "service and its options, the record folder, the event source and the age of\n"
+    "the --metrics-file. It only reads: the time-out status stays as it is.\n"
+    "\n"
+    "--json prints the same as a list of {\"item\",\"state\",\"detail\",\"hint\"}.\n"
+    "Exit status: 0 when no item fails, 1 otherwise.\n";
+
+const char kSelfTest[] =
+    "Usage: Tarrow_WDT_Cli selftest --reset [--yes]\n"
+    "\n"
+    "WARNING: proves on site that the watchdog resets this machine, by RESETTING IT.\n"
+    "It records \"self-test\", arms the watchdog for 10 s, feeds it no more, and\n"
+    "waits 40 s. On a board whose reset works the machine restarts; the next\n"
+    "keep-alive start (or diagnose) says \"the self-test reset the machine as\n"
+    "expected\", and the reset history keeps it as kind selftest.\n"
+    "\n"
+    "If the machine keeps running, it says why (the reset output not wired, or\n"
+    "the watchdog not counting), writes counter 0 and exits with status 1.\n"
+    "Ctrl+C writes counter 0 too. It asks first on a terminal; --yes does not ask\n"
+    "(needed without a terminal: status 2). A running keep-alive: status 5.\n";
+
 }  // namespace
 
 std::string HelpText(HelpTopic topic) {
@@ -167,6 +198,8 @@ std::string HelpText(HelpTopic topic) {
     case HelpTopic::Clear: return kClear;
     case HelpTopic::KeepAlive: return kKeepAliveHead + CheckOptionsHelp() + kKeepAliveTail;
     case HelpTopic::Service: return kService;
+    case HelpTopic::Diagnose: return kDiagnose;
+    case HelpTopic::SelfTest: return kSelfTest;
     case HelpTopic::General: break;
     }
     return kGeneral;

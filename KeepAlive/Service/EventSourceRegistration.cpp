@@ -31,6 +31,15 @@ unsigned long RegisterKeepAliveEventSource(const std::wstring &programPath) {
     return static_cast<unsigned long>(result);
 }
 
+bool KeepAliveEventSourceRegistered() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SourceKey().c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, bytes = 0;
+    const LONG result = RegQueryValueExW(key, L"EventMessageFile", nullptr, &type, nullptr, &bytes);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && (type == REG_EXPAND_SZ || type == REG_SZ) && bytes > sizeof(wchar_t);
+}
+
 unsigned long RemoveKeepAliveEventSource() {
     const LONG result = RegDeleteKeyW(HKEY_LOCAL_MACHINE, SourceKey().c_str());
     return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : static_cast<unsigned long>(result);

@@ -8,6 +8,8 @@ namespace cli {
 
 // Points the source at `programPath`; returns the Win32 error, 0 on success.
 unsigned long RegisterKeepAliveEventSource(const std::wstring &programPath);
+// Whether the source's key is there, naming a message file.
+bool KeepAliveEventSourceRegistered();
 // Removes the source's key; a key already gone is success.
 unsigned long RemoveKeepAliveEventSource();
 
