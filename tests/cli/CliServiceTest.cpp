@@ -447,6 +447,61 @@ TEST_F(CliService, WaitsForABusyBusAndMakesAMissingLogFolder) {
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("checks passing"));
 }
 
+// A board without the chip reads 0xFF: the service waits for a watchdog that
+// answers as for a missing driver, says so and shows it in status, and arms
+// once the chip is there; the 0xFF it read meanwhile was no reset.
+TEST_F(CliService, WaitsForAWatchdogThatAnswersThenArms) {
+    board->SetChipPresent(false);
+    const Finished install = Cli(L"service install --timeout 7 --interval 1 --log \"" + LogPath() + L"\"");
+    EXPECT_EQ(0u, install.exitCode) << install.err;
+    EXPECT_NE(std::string::npos, install.out.find("runs but waits for the board: no watchdog answers at 0x2E"))
+        << install.out;
+    const ServiceState state = WaitForService(SERVICE_RUNNING);
+    ASSERT_EQ(static_cast<DWORD>(SERVICE_RUNNING), state.status.dwCurrentState);
+    const DWORD pid = state.status.dwProcessId;
+    const Finished status = Cli(L"status");
+    EXPECT_NE(std::string::npos, status.out.find("waiting for the board: no watchdog answers at 0x2E"))
+        << status.out << status.err;
+
+    board->SetChipPresent(true);
+    EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 1), 2u) << "armed and fed once the chip answers";
+    EXPECT_EQ(7, Watchdog(kCounterRegister));
+    EXPECT_TRUE(WaitForLog("keep-alive service started")) << Log();
+    const std::string log = Log();
+    EXPECT_NE(std::string::npos, log.find("waiting for the board: no watchdog answers at 0x2E")) << log;
+    EXPECT_EQ(std::string::npos, log.find("previous restart")) << "no reset recorded: " << log;
+    EXPECT_EQ(0, Watchdog(kStatusRegister) & kTimeoutBit);
+}
+
+// diagnose reads the service as registered, with its options, its event
+// source and the age of its --metrics-file.
+TEST_F(CliService, DiagnoseReadsTheServiceItsEventSourceAndItsMetricsFile) {
+    const std::wstring metrics = folder->File(L"tarrow.prom");
+    const DWORD pid = Install(L"--timeout 7 --interval 1 --metrics-file \"" + metrics + L"\"");
+    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(metrics.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs));
+    const Finished found = Cli(L"diagnose");
+    EXPECT_NE(std::string::npos, found.out.find("OK    service        registered, running, options: --timeout 7 "
+                                                "--interval 1 --metrics-file"))
+        << found.out;
+    EXPECT_NE(std::string::npos, found.out.find("OK    event source   registered")) << found.out;
+    EXPECT_NE(std::string::npos, found.out.find("OK    metrics file   " + Narrow(metrics) + " written ")) << found.out;
+    EXPECT_NE(std::string::npos, found.out.find("service, process " + std::to_string(pid))) << found.out;
+
+    // Stopped: its metrics file ages, and the service is said to be stopped.
+    ASSERT_EQ(0u, Cli(L"service stop").exitCode);
+    FILETIME old = {};
+    SYSTEMTIME longAgo = {2020, 1, 3, 1, 0, 0, 0, 0};
+    SystemTimeToFileTime(&longAgo, &old);
+    HANDLE file = CreateFileW(metrics.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+    const Finished stopped = Cli(L"diagnose");
+    EXPECT_NE(std::string::npos, stopped.out.find("WARN  service        registered, stopped")) << stopped.out;
+    EXPECT_NE(std::string::npos, stopped.out.find(": no longer written each round")) << stopped.out;
+}
+
 }  // namespace
 }  // namespace clitest
 
