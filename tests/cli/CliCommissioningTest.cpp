@@ -236,6 +236,7 @@ TEST_F(CliCommissioning, SelfTestRefusals) {
         EXPECT_EQ(before, RegisterWrites(board->Trace(), kCounterRegister).size());
         StopKeepAlive(keepAlive);
     }
+    const size_t keepAliveWrites = RegisterWritesTo({kCounterRegister, kActiveRegister});
     {
         SetWatchdog(kStatusRegister, kTimeoutBit);
         const Finished set = Cli(L"selftest --reset --yes");
@@ -250,7 +251,7 @@ TEST_F(CliCommissioning, SelfTestRefusals) {
         EXPECT_EQ(3u, absent.exitCode);
         EXPECT_NE(std::string::npos, absent.err.find("no watchdog answers at 0x2E")) << absent.err;
     }
-    EXPECT_EQ(0u, RegisterWritesTo({kCounterRegister, kActiveRegister}));
+    EXPECT_EQ(keepAliveWrites, RegisterWritesTo({kCounterRegister, kActiveRegister})) << "the refusals write nothing";
 }
 
 // The board times out and the process lives on: the reset output is not
