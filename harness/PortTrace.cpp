@@ -52,6 +52,12 @@ Sequence WriteSequence(uint8_t reg, uint8_t value) {
     return Closed(sequence);
 }
 
+Sequence ChipIdSequence(uint16_t id) {
+    return Closed({Out(chip::kIndexPort, chip::kUnlockKey), Out(chip::kIndexPort, chip::kUnlockKey),
+                   Out(chip::kIndexPort, chip::kChipIdHigh), In(chip::kDataPort, static_cast<uint8_t>(id >> 8)),
+                   Out(chip::kIndexPort, chip::kChipIdLow), In(chip::kDataPort, static_cast<uint8_t>(id & 0xFF))});
+}
+
 Sequence Joined(std::initializer_list<Sequence> sequences) {
     Sequence joined;
     for (const Sequence &sequence : sequences) joined.insert(joined.end(), sequence.begin(), sequence.end());
@@ -89,6 +95,9 @@ std::vector<Sequence> SequencesOf(const std::vector<simboard::TraceEntry> &trace
 }
 
 bool IsWholeOperation(const Sequence &sequence) {
+    if (sequence.size() == ChipIdSequence(0).size() && sequence.size() > 5 &&
+        sequence == ChipIdSequence(static_cast<uint16_t>(sequence[3].value << 8 | sequence[5].value)))
+        return true;
     const size_t opening = Opening().size();
     if (sequence.size() < opening + 3) return false;
     const uint8_t reg = sequence[opening].value;

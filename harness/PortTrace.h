@@ -35,6 +35,9 @@ typedef std::vector<PortAccess> Sequence;
 Sequence ReadSequence(uint8_t reg, uint8_t value);
 Sequence ModifySequence(uint8_t reg, uint8_t before, uint8_t after);  // read-modify-write
 Sequence WriteSequence(uint8_t reg, uint8_t value);
+// The tool's read of the chip's ID (global registers 0x20 and 0x21): unlock,
+// both reads, lock; no device is selected.
+Sequence ChipIdSequence(uint16_t id);
 // Sequences one after the other.
 Sequence Joined(std::initializer_list<Sequence> sequences);
 
@@ -48,7 +51,8 @@ size_t AccessesBy(const std::vector<simboard::TraceEntry> &trace, uint32_t proce
 std::vector<Sequence> SequencesOf(const std::vector<simboard::TraceEntry> &trace, uint32_t process,
                                   size_t from = 0);
 // True when the sequence is one whole register operation on the watchdog
-// device (a read, a read-modify-write or a write), with nothing cut into it.
+// device (a read, a read-modify-write or a write), or the tool's read of the
+// chip's ID, with nothing cut into it.
 bool IsWholeOperation(const Sequence &sequence);
 // True when the sequence writes to a register (Set operations), not only reads it.
 bool WritesRegister(const Sequence &sequence);

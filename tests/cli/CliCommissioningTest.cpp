@@ -204,10 +204,12 @@ TEST_F(CliCommissioning, DiagnoseWithAKeepAliveRunningIsAllGood) {
 // writes nothing, and its status bit is no reset.
 TEST_F(CliCommissioning, AConsoleKeepAliveOnABoardWithoutTheChipExits3) {
     board->SetChipPresent(false);
-    const Finished run = Cli(L"keepalive --timeout 30");
-    EXPECT_EQ(3u, run.exitCode);
-    EXPECT_EQ(0u, run.err.find("Tarrow_WDT_Cli: no watchdog answers at 0x2E: ")) << run.err;
-    EXPECT_EQ(std::string::npos, run.out.find("previous restart")) << run.out;
+    std::unique_ptr<ChildProcess> run = StartCli(L"keepalive --timeout 30");
+    EXPECT_EQ(3u, run->Wait(kWaitMs));
+    EXPECT_EQ(0u, run->Err().find("Tarrow_WDT_Cli: no watchdog answers at 0x2E: ")) << run->Err();
+    EXPECT_EQ(std::string::npos, run->Out().find("previous restart")) << run->Out();
+    EXPECT_EQ(std::vector<Sequence>{ChipIdSequence(0xFFFF)}, SequencesOf(board->Trace(), run->Id()))
+        << "the chip's ID, and nothing after it";
     EXPECT_EQ(0u, RegisterWritesTo({kActiveRegister, kModeRegister, kCounterRegister, kStatusRegister}));
     EXPECT_EQ("", ReadFileText(RecordsFolder() + L"reset-history.a.txt")) << "no reset recorded";
     EXPECT_EQ(1u, Cli(L"keepalive stop").exitCode) << "the machine is free again";
