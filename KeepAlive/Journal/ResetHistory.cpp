@@ -11,8 +11,9 @@ const char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
 const char kBoot[] = "boot ";
 const char kKind[] = "kind ";
 
-// "SECONDS OFFSET [boot BOOT ][kind KIND ]REASON"; older files have no boot,
-// and a watchdog's reset no kind.
+// "SECONDS OFFSET [boot BOOT ][kind KIND ]REASON"; older files have no boot
+// and no kind (a watchdog's). Written always, the kind keeps a reason that
+// begins with "kind " a reason.
 bool ReadEntry(const std::string &value, ResetEntry &entry) {
     const size_t second = value.find(' ', value.find(' ') + 1);
     if (second == std::string::npos || !record::ReadTime(value.substr(0, second), entry.noticed)) return false;
@@ -108,8 +109,7 @@ std::string FormatResetHistory(const ResetHistory &history) {
     for (const ResetEntry &entry : history.entries)
         text += "reset " + record::TimeField(entry.noticed) + " " +
                 (entry.boot > 0 ? kBoot + std::to_string(entry.boot) + " " : std::string()) +
-                (entry.kind != ResetKind::Watchdog ? kKind + std::string(ResetKindWord(entry.kind)) + " "
-                                                   : std::string()) +
+                kKind + ResetKindWord(entry.kind) + " " +
                 record::OneLine(entry.reason) + "\n";
     return text;
 }

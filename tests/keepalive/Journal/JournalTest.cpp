@@ -182,6 +182,37 @@ TEST(ResetHistoryFile, ReasonsAreCappedOnACharacterBoundary) {
 
 // Each entry keeps its boot, and the file its sequence; a file from before
 // either reads as before.
+// A self-test's reset keeps its kind, with a boot or without, and a reason
+// that begins like a kind stays a reason; a kind this version does not know
+// is a broken line. The self-test's health records read back too.
+TEST(ResetHistoryFile, TheKindReadsBackAndAWatchdogsIsTheDefault) {
+    ResetHistory written;
+    AddReset(written, {kMorning, "the self-test armed the watchdog", 1773030000, cli::ResetKind::SelfTest});
+    AddReset(written, {kMorning, "kind selftest is only words here", 0});
+    AddReset(written, {kNewYear, "after the self-test", 0, cli::ResetKind::SelfTest});
+    ResetHistory read;
+    ASSERT_TRUE(ParseResetHistory(FormatResetHistory(written), read)) << FormatResetHistory(written);
+    ASSERT_EQ(3u, read.entries.size());
+    EXPECT_EQ(cli::ResetKind::SelfTest, read.entries[0].kind);
+    EXPECT_EQ(1773030000, read.entries[0].boot);
+    EXPECT_EQ("the self-test armed the watchdog", read.entries[0].reason);
+    EXPECT_EQ(cli::ResetKind::Watchdog, read.entries[1].kind);
+    EXPECT_EQ("kind selftest is only words here", read.entries[1].reason);
+    EXPECT_EQ(cli::ResetKind::SelfTest, read.entries[2].kind);
+    EXPECT_NE(std::string::npos, cli::HistoryJson(read).find("\"kind\":\"selftest\",\"reason\":\"after the self-test\""));
+
+    EXPECT_FALSE(ParseResetHistory("Tarrow_WDT reset history 1\ntotal 1\nfirst 1773036312 +60\n"
+                                   "reset 1773036312 +60 kind other reason\n",
+                                   read));
+    for (const RecordedHealth health : {RecordedHealth::SelfTest, RecordedHealth::SelfTestFailed}) {
+        LastHealth record = Failing();
+        record.health = health;
+        LastHealth back = {};
+        ASSERT_TRUE(ParseLastHealth(FormatLastHealth(record), back));
+        EXPECT_EQ(health, back.health);
+    }
+}
+
 TEST(ResetHistoryFile, BootsAndSequenceReadBackAndOlderFilesStillRead) {
     ResetHistory written;
     written.sequence = 7;
@@ -289,15 +320,15 @@ TEST(ResetTexts, StatusAndHistoryShowTheNewestFirst) {
          {"no watchdog reset recorded"}, "{\"total\":0,\"first\":null,\"resets\":[]}"},
         {history,
          "Last reset : by the watchdog at 2027-01-01 00:30:00 (2 in all since 2026-03-09): check \"a\\b\" failing",
-         "{\"total\":2,\"last\":{\"time\":\"2027-01-01T00:30:00+02:00\",\"reason\":\"check \\\"a\\\\b\\\" failing\"}}",
+         "{\"total\":2,\"last\":{\"time\":\"2027-01-01T00:30:00+02:00\",\"kind\":\"watchdog\",\"reason\":\"check \\\"a\\\\b\\\" failing\"}}",
          {"2 resets by the watchdog since 2026-03-09 07:03:40, newest first:",
           "2027-01-01 00:30:00  check \"a\\b\" failing",
           "2026-03-09 07:03:40  no keep-alive record: the machine hung as a whole"},
          "{\"total\":2,\"first\":\"2026-03-09T07:03:40+01:00\",\"resets\":["
-         "{\"time\":\"2027-01-01T00:30:00+02:00\",\"reason\":\"check \\\"a\\\\b\\\" failing\"},"
-         "{\"time\":\"2026-03-09T07:03:40+01:00\",\"reason\":\"no keep-alive record: the machine hung as a whole\"}]}"},
+         "{\"time\":\"2027-01-01T00:30:00+02:00\",\"kind\":\"watchdog\",\"reason\":\"check \\\"a\\\\b\\\" failing\"},"
+         "{\"time\":\"2026-03-09T07:03:40+01:00\",\"kind\":\"watchdog\",\"reason\":\"no keep-alive record: the machine hung as a whole\"}]}"},
         {HistoryOf(52), "Last reset : by the watchdog at 2026-03-11 10:05:12 (52 in all since 2026-03-09): reason 51",
-         "{\"total\":52,\"last\":{\"time\":\"2026-03-11T10:05:12+01:00\",\"reason\":\"reason 51\"}}", {}, nullptr},
+         "{\"total\":52,\"last\":{\"time\":\"2026-03-11T10:05:12+01:00\",\"kind\":\"watchdog\",\"reason\":\"reason 51\"}}", {}, nullptr},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.line, LastResetLine(c.history));
