@@ -35,7 +35,8 @@ bool IsCommandName(const std::string &name, cli::HelpTopic &topic) {
     } commands[] = {
         {"status", cli::HelpTopic::Status},   {"set", cli::HelpTopic::Set},
         {"trigger", cli::HelpTopic::Trigger}, {"clear", cli::HelpTopic::Clear},
-        {"keepalive", cli::HelpTopic::KeepAlive},
+        {"keepalive", cli::HelpTopic::KeepAlive}, {"diagnose", cli::HelpTopic::Diagnose},
+        {"selftest", cli::HelpTopic::SelfTest},
     };
     for (const auto &command : commands) {
         if (name == command.name) {
@@ -48,7 +49,9 @@ bool IsCommandName(const std::string &name, cli::HelpTopic &topic) {
 
 void CheckAccepted(const cli::Command &command) {
     using cli::CommandKind;
-    FUZZ_CHECK(!command.json || command.kind == CommandKind::Status);
+    FUZZ_CHECK(!command.json || command.kind == CommandKind::Status || command.kind == CommandKind::History ||
+               command.kind == CommandKind::Diagnose);
+    FUZZ_CHECK(!command.yes || command.kind == CommandKind::SelfTest);
     switch (command.kind) {
     case CommandKind::SetActive:
     case CommandKind::SetMode: FUZZ_CHECK(command.value == 0 || command.value == 1); break;
