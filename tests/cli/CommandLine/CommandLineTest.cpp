@@ -41,6 +41,11 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         {"keepalive stop", CommandKind::KeepAliveStop, 0, false},
         {"service check --timeout 90 --log C:\\app\\wdt.log", CommandKind::ServiceCheck, 0, false},
         {"--version", CommandKind::Version, 0, false},
+        {"diagnose", CommandKind::Diagnose, 0, false},
+        {"diagnose --json", CommandKind::Diagnose, 0, true},
+        {"selftest --reset", CommandKind::SelfTest, 0, false},
+        {"selftest --reset --yes", CommandKind::SelfTest, 0, false},
+        {"selftest --yes --reset", CommandKind::SelfTest, 0, false},
     };
     for (const Accepted &c : cases) {
         SCOPED_TRACE(c.line);
@@ -50,6 +55,7 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         EXPECT_EQ(c.value, result.command.value);
         EXPECT_EQ(c.json, result.command.json);
         EXPECT_EQ(std::string(c.line).find("--prometheus") != std::string::npos, result.command.prometheus);
+        EXPECT_EQ(std::string(c.line).find("--yes") != std::string::npos, result.command.yes);
         EXPECT_EQ("", result.error);
     }
 }
@@ -75,6 +81,9 @@ TEST(CommandLine, HelpForTheToolAndEachCommand) {
         {"clear -h", HelpTopic::Clear},
         {"keepalive --help", HelpTopic::KeepAlive},
         {"keepalive --timeout 0 --help", HelpTopic::KeepAlive},
+        {"diagnose --help", HelpTopic::Diagnose},
+        {"selftest --reset --help", HelpTopic::SelfTest},  // help, never the reset
+        {"help selftest", HelpTopic::SelfTest},
     };
     for (const HelpCase &c : cases) {
         SCOPED_TRACE(c.line);
@@ -129,6 +138,11 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"status --json --prometheus", "\"--prometheus\"", "status [--json | --prometheus]"},
         {"history --prometheus", "\"--prometheus\"", "history [--json]"},
         {"history --json --json", "\"--json\"", "history [--json]"},
+        {"diagnose --prometheus", "\"--prometheus\"", "diagnose [--json]"},
+        {"selftest", "selftest needs --reset", "selftest --reset [--yes]"},
+        {"selftest --yes", "selftest needs --reset", "it resets this machine"},
+        {"selftest --reset --reset", "\"--reset\"", "selftest --reset [--yes]"},
+        {"selftest --reset now", "\"now\"", "selftest --reset [--yes]"},
         {"set", "set needs", "set active on|off, set mode second|minute, set counter 0-255|disable"},
         {"set speed 3", "\"speed\"", "active, mode or counter"},
         {"set active", "set active needs", "on or off"},

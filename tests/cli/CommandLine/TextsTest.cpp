@@ -193,7 +193,8 @@ TEST(HelpText, ToolHelpListsEveryCommandAndWarnsAboutTrigger) {
     for (const char *part : {"status [--json | --prometheus]", "history [--json]", "set active on|off", "set mode second|minute",
                              "set counter N|disable", "trigger", "clear", "keepalive --timeout T",
                              "--interval S", "--disable-on-exit", "keepalive stop", "--version",
-                             "RESETS A REAL BOARD", "5 another keep-alive"})
+                             "RESETS A REAL BOARD", "5 another keep-alive", "diagnose [--json]",
+                             "selftest --reset [--yes]", "IT RESETS"})
         EXPECT_NE(std::string::npos, help.find(part)) << part;
 }
 
@@ -209,6 +210,8 @@ TEST(HelpText, EachCommandHasItsOwnHelp) {
         {cli::HelpTopic::Trigger, "Usage: Tarrow_WDT_Cli trigger", "RESETS THE\nMACHINE"},
         {cli::HelpTopic::Clear, "Usage: Tarrow_WDT_Cli clear", "Running"},
         {cli::HelpTopic::KeepAlive, "Usage: Tarrow_WDT_Cli keepalive --timeout T", "Logging off does not stop it"},
+        {cli::HelpTopic::Diagnose, "Usage: Tarrow_WDT_Cli diagnose [--json]", "0 when no item fails, 1 otherwise"},
+        {cli::HelpTopic::SelfTest, "Usage: Tarrow_WDT_Cli selftest --reset [--yes]", "RESETTING IT"},
     };
     for (const Topic &t : topics) {
         const std::string help = cli::HelpText(t.topic);
