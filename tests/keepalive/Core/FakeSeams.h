@@ -109,7 +109,9 @@ public:
     int ReadTimedOut(bool &out) override {
         ++statusReads;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        out = timedOut || !Present() || (firesOnTimeout && m_active == 1 && ResetBy(m_clock.NowMs()));
+        // The chip sets the bit once, when the count runs out; a clear clears it.
+        if (firesOnTimeout && !m_fired && m_active == 1 && ResetBy(m_clock.NowMs())) timedOut = m_fired = true;
+        out = timedOut || !Present();
         return WDT_SUCCESS;
     }
     int ReadChipId(unsigned &id) override {
@@ -191,6 +193,7 @@ public:
 
 private:
     bool Present() const { return chipPresent && m_clock.NowMs() >= chipFromMs; }
+    bool m_fired = false;
     int TakeBus() {
         if (Busy()) return WDT_ERROR_NOT_READY;
         if (busHeld) {
