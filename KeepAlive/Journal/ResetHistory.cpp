@@ -9,8 +9,22 @@ namespace {
 const char kHeader[] = "Tarrow_WDT reset history 1";
 const char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
 const char kBoot[] = "boot ";
+const char kKind[] = "kind ";
 
-// "SECONDS OFFSET [boot BOOT ]REASON"; older files have no boot.
+struct KindWord {
+    ResetKind kind;
+    const char *word;
+};
+const KindWord kKindWords[] = {
+    {ResetKind::Watchdog, "watchdog"},
+    {ResetKind::Restart, "restart"},
+    {ResetKind::Repair, "repair"},
+    {ResetKind::SelfTest, "selftest"},
+};
+
+// "SECONDS OFFSET [boot BOOT ]kind KIND REASON"; older files have no boot
+// and no kind. The kind is always written, so a reason that begins with
+// "kind " or "boot " is never taken for one.
 bool ReadEntry(const std::string &value, ResetEntry &entry) {
     const size_t second = value.find(' ', value.find(' ') + 1);
     if (second == std::string::npos || !record::ReadTime(value.substr(0, second), entry.noticed)) return false;
@@ -21,6 +35,13 @@ bool ReadEntry(const std::string &value, ResetEntry &entry) {
         if (end == std::string::npos || !record::ReadCount(rest.substr(sizeof kBoot - 1, end - (sizeof kBoot - 1)), boot))
             return false;
         entry.boot = static_cast<long long>(boot);
+        rest = rest.substr(end + 1);
+    }
+    if (rest.compare(0, sizeof kKind - 1, kKind) == 0) {
+        const size_t end = rest.find(' ', sizeof kKind - 1);
+        if (end == std::string::npos ||
+            !ReadResetKind(rest.substr(sizeof kKind - 1, end - (sizeof kKind - 1)), entry.kind))
+            return false;
         rest = rest.substr(end + 1);
     }
     entry.reason = CappedReason(rest);
@@ -62,6 +83,21 @@ bool Read(const std::string &text, bool strict, ResetHistory &out) {
 
 }  // namespace
 
+const char *ResetKindWord(ResetKind kind) {
+    for (const KindWord &known : kKindWords)
+        if (known.kind == kind) return known.word;
+    return "watchdog";
+}
+
+bool ReadResetKind(const std::string &word, ResetKind &kind) {
+    for (const KindWord &known : kKindWords)
+        if (word == known.word) {
+            kind = known.kind;
+            return true;
+        }
+    return false;
+}
+
 std::string CappedReason(const std::string &reason) {
     if (reason.size() <= kLongestResetReason) return reason;
     size_t cut = kLongestResetReason - (sizeof kEllipsis - 1);
@@ -96,6 +132,7 @@ std::string FormatResetHistory(const ResetHistory &history) {
     for (const ResetEntry &entry : history.entries)
         text += "reset " + record::TimeField(entry.noticed) + " " +
                 (entry.boot > 0 ? kBoot + std::to_string(entry.boot) + " " : std::string()) +
+                kKind + ResetKindWord(entry.kind) + " " +
                 record::OneLine(entry.reason) + "\n";
     return text;
 }

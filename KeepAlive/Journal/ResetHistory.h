@@ -20,10 +20,23 @@ const size_t kLongestResetReason = 1024;
 // moves a little with clock adjustments, and no reboot takes less.
 const long long kSameBootSeconds = 60;
 
+// What an entry is. The file names each by its word; an entry without one
+// is a watchdog reset, as every entry was before the other kinds.
+enum class ResetKind {
+    Watchdog,  // the board reset the machine
+    Restart,   // the keep-alive restarted Windows
+    Repair,    // the keep-alive ran a repair
+    SelfTest,  // the self-test's reset
+};
+// "watchdog", "restart", "repair", "selftest".
+const char *ResetKindWord(ResetKind kind);
+bool ReadResetKind(const std::string &word, ResetKind &kind);
+
 struct ResetEntry {
     WallTime noticed;    // when a start found the time-out status set
     std::string reason;  // ResetReason of the last health record
     long long boot = 0;  // when the boot that noticed it began (Unix seconds); 0 unknown
+    ResetKind kind = ResetKind::Watchdog;
 };
 
 struct ResetHistory {
