@@ -30,9 +30,11 @@ enum class KeepAliveEvent {
     HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
     LogWorks,            // the log takes lines again after it stopped
     LogNotRotated,       // the log could not be moved to FILE.1
+    PlanNotRestored,     // Active or the unit, changed by another program, could not be put back
+    PlanHoldsAgain,      // after that: the plan holds again
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
-const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::LogNotRotated) + 1;
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::PlanHoldsAgain) + 1;
 
 // How serious an event is, decided once: the console's stream and the event log's type follow from it.
 enum class EventSeverity { Information, Warning, Error };

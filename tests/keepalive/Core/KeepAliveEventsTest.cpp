@@ -35,6 +35,8 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
         {KeepAliveEvent::LogWorks, EventSeverity::Information},
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+        {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
+        {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {
