@@ -34,6 +34,7 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
     {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
     {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+    {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

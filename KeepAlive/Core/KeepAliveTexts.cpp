@@ -184,6 +184,19 @@ std::string NamesHeldByOthersText(bool service) {
     return held + "; this keep-alive does not start: find that program, or run the keep-alive as a service";
 }
 
+std::string EventLogNotOpenedText(unsigned long error) {
+    return "cannot open the event log (Windows error " + std::to_string(error) + ")";
+}
+
+std::string EventLogRefusedText(unsigned long error) {
+    return "the event log refused an event (Windows error " + std::to_string(error) + ")";
+}
+
+std::string EventLogUnavailableLine(const std::string &problem, bool log) {
+    return problem + (log ? "; events go to the log file only, and status shows this"
+                          : "; status shows this, and events reach nobody else: give the service --log FILE");
+}
+
 std::string OwnerPageUnmappedText(unsigned long error) {
     return "cannot map the keep-alive's owner page (Windows error " + std::to_string(error) +
            "), without which status and keepalive stop could not see it; this keep-alive does not start";

@@ -64,6 +64,13 @@ std::string NoKeepAliveText();
 // Programs without administrator rights made every set of the keep-alive's
 // names first: the service runs without them, a console keep-alive does not run.
 std::string NamesHeldByOthersText(bool service);
+// The service's event log: its source could not be opened, or it refused an
+// event; said on --log or the console, and in `status`.
+std::string EventLogNotOpenedText(unsigned long error);
+std::string EventLogRefusedText(unsigned long error);
+// The line that says it: "the event log ...; events go to --log only".
+std::string EventLogUnavailableLine(const std::string &problem, bool log);
+
 // The owner page could not be mapped, so nobody could see this keep-alive.
 std::string OwnerPageUnmappedText(unsigned long error);
 

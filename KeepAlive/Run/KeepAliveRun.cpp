@@ -125,6 +125,21 @@ bool ClaimNames(KeepAliveInstance &instance, const KeepAliveOwner &self, const H
     return true;
 }
 
+// The owner page, with what only the reporter knows: why the event log failed.
+class PageWithReporter : public OwnerPage {
+public:
+    PageWithReporter(OwnerPage &page, const KeepAliveReporter &reporter) : m_page(page), m_reporter(reporter) {}
+    void Update(const KeepAliveOwner &self) override {
+        KeepAliveOwner page = self;
+        SetOwnerText(page.eventLogProblem, m_reporter.ExtraSinkProblem());
+        m_page.Update(page);
+    }
+
+private:
+    OwnerPage &m_page;
+    const KeepAliveReporter &m_reporter;
+};
+
 // The core's seams on the library and the system, for one run.
 struct SystemSeams {
     SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, bool asAdministrator)
@@ -192,7 +207,8 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
         return ExitCodeForFailure(WDT_ERROR_NOT_READY);
     }
     SystemSeams system(plan, instance, asAdministrator);
-    KeepAliveCore core(plan, system.ForCore(events, instance), self);
+    PageWithReporter page(instance, *reporter);
+    KeepAliveCore core(plan, system.ForCore(events, page), self);
     if (!ArmBoard(core, host, policy, events, exitCode)) return exitCode;
     core.Run();
     const int left = core.Leave(ShutdownRequested());

@@ -37,6 +37,7 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
         {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
         {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+        {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {
