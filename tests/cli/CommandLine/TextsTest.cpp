@@ -244,6 +244,11 @@ TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
         const std::string explanation = std::string(kind.help).substr(0, std::string(kind.help).find('\n'));
         EXPECT_EQ(24u, line.find(explanation)) << line;
     }
+    // The heading names the one kind that may be given once only.
+    EXPECT_NE(std::string::npos,
+              help.find("\nChecks (each repeatable but --min-free-memory; the counter is rewritten only while all "
+                        "pass):\n--require-process"))
+        << help;
     const std::string checks = "--require-process NAME  a process with this image name runs (hmi.exe).\n"
                                "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
                                "                        (default T); a missing file fails.\n"
