@@ -27,8 +27,6 @@ struct CommandCheck::Launch {
 
 namespace {
 
-std::string ErrorText(DWORD error) { return "Windows error " + std::to_string(error); }
-
 // Closing a job with this limit ends every process in it, children included:
 // TerminateProcess on "cmd /c ..." would leave what cmd started.
 HANDLE CreateKillingJob() {
@@ -62,14 +60,14 @@ void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
     }
     launch.job = CreateKillingJob();
     if (!launch.job) {
-        launch.notStarted = ErrorText(GetLastError());
+        launch.notStarted = WindowsErrorText(GetLastError());
         return;
     }
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                            OPEN_EXISTING, 0, nullptr));
     if (!nul.Valid()) {
-        launch.notStarted = ErrorText(GetLastError());
+        launch.notStarted = WindowsErrorText(GetLastError());
         return;
     }
     STARTUPINFOW startup = {};
@@ -83,13 +81,13 @@ void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
     // Suspended until it is in the job, so that no child escapes it.
     if (!CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
                         nullptr, &startup, &process)) {
-        launch.notStarted = ErrorText(GetLastError());
+        launch.notStarted = WindowsErrorText(GetLastError());
         return;
     }
     launch.process = process.hProcess;
     launch.thread = process.hThread;
     if (!AssignProcessToJobObject(launch.job, process.hProcess)) {
-        launch.notStarted = ErrorText(GetLastError());
+        launch.notStarted = WindowsErrorText(GetLastError());
         TerminateProcess(process.hProcess, 1);
     }
 }
@@ -109,14 +107,14 @@ CheckResult CommandCheck::Run() {
         const std::shared_ptr<Launch> launch = std::make_shared<Launch>();
         const std::string command = m_command;
         if (!m_launching.Start([launch, command] { LaunchSuspended(command, *launch); }))
-            return notStarted(ErrorText(GetLastError()));
+            return notStarted(WindowsErrorText(GetLastError()));
         m_launch = launch;
     }
     switch (m_launching.Wait(static_cast<unsigned long>(timeoutMs), m_stop)) {
     case CallEnd::Answered: break;
     case CallEnd::Stopped: return Stopped();
     case CallEnd::TimedOut: return Failing(CommandNoAnswerText(m_command, m_timeoutSeconds));
-    case CallEnd::NotStarted: return notStarted(ErrorText(GetLastError()));
+    case CallEnd::NotStarted: return notStarted(WindowsErrorText(GetLastError()));
     }
     const std::shared_ptr<Launch> launch = std::move(m_launch);
     if (!launch->notStarted.empty()) return notStarted(launch->notStarted);

@@ -76,4 +76,8 @@ std::string CommandProgram(const std::string &command) {
     return command.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
+std::string NobodyAtConsoleText() { return "nobody is logged on at the console"; }
+
+std::string WindowsErrorText(unsigned long error) { return "Windows error " + std::to_string(error); }
+
 }  // namespace cli

@@ -25,6 +25,10 @@ std::string CommandTimedOutText(const std::string &command, unsigned timeoutSeco
 std::string CommandNoAnswerText(const std::string &command, unsigned timeoutSeconds);
 std::string CommandNotStartedText(const std::string &command, const std::string &why);
 std::string MemoryLowText(unsigned long long freeMB, unsigned long long floorMB);
+// What a program started for the user meets when the console has no user.
+std::string NobodyAtConsoleText();
+// "Windows error 2": a failure with nothing better to say than its code.
+std::string WindowsErrorText(unsigned long error);
 
 // The program a check command names: its first token, quoted or not. Empty
 // when there is none.

@@ -11,9 +11,20 @@ const char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
 const char kBoot[] = "boot ";
 const char kKind[] = "kind ";
 
-// "SECONDS OFFSET [boot BOOT ][kind KIND ]REASON"; older files have no boot
-// and no kind (a watchdog's). Written always, the kind keeps a reason that
-// begins with "kind " a reason.
+struct KindWord {
+    ResetKind kind;
+    const char *word;
+};
+const KindWord kKindWords[] = {
+    {ResetKind::Watchdog, "watchdog"},
+    {ResetKind::Restart, "restart"},
+    {ResetKind::Repair, "repair"},
+    {ResetKind::SelfTest, "selftest"},
+};
+
+// "SECONDS OFFSET [boot BOOT ]kind KIND REASON"; older files have no boot
+// and no kind. The kind is always written, so a reason that begins with
+// "kind " or "boot " is never taken for one.
 bool ReadEntry(const std::string &value, ResetEntry &entry) {
     const size_t second = value.find(' ', value.find(' ') + 1);
     if (second == std::string::npos || !record::ReadTime(value.substr(0, second), entry.noticed)) return false;
@@ -28,10 +39,9 @@ bool ReadEntry(const std::string &value, ResetEntry &entry) {
     }
     if (rest.compare(0, sizeof kKind - 1, kKind) == 0) {
         const size_t end = rest.find(' ', sizeof kKind - 1);
-        if (end == std::string::npos) return false;
-        const std::string word = rest.substr(sizeof kKind - 1, end - (sizeof kKind - 1));
-        if (word == ResetKindWord(ResetKind::SelfTest)) entry.kind = ResetKind::SelfTest;
-        else if (word != ResetKindWord(ResetKind::Watchdog)) return false;
+        if (end == std::string::npos ||
+            !ReadResetKind(rest.substr(sizeof kKind - 1, end - (sizeof kKind - 1)), entry.kind))
+            return false;
         rest = rest.substr(end + 1);
     }
     entry.reason = CappedReason(rest);
@@ -73,7 +83,20 @@ bool Read(const std::string &text, bool strict, ResetHistory &out) {
 
 }  // namespace
 
-const char *ResetKindWord(ResetKind kind) { return kind == ResetKind::SelfTest ? "selftest" : "watchdog"; }
+const char *ResetKindWord(ResetKind kind) {
+    for (const KindWord &known : kKindWords)
+        if (known.kind == kind) return known.word;
+    return "watchdog";
+}
+
+bool ReadResetKind(const std::string &word, ResetKind &kind) {
+    for (const KindWord &known : kKindWords)
+        if (word == known.word) {
+            kind = known.kind;
+            return true;
+        }
+    return false;
+}
 
 std::string CappedReason(const std::string &reason) {
     if (reason.size() <= kLongestResetReason) return reason;

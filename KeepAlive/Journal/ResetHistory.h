@@ -20,9 +20,17 @@ const size_t kLongestResetReason = 1024;
 // moves a little with clock adjustments, and no reboot takes less.
 const long long kSameBootSeconds = 60;
 
-// Watchdog: the machine was not kept alive; SelfTest: `selftest --reset`
-// asked for it, so it tells that the reset works and of no failure.
-enum class ResetKind { Watchdog, SelfTest };
+// What an entry is. The file names each by its word; an entry without one
+// is a watchdog reset, as every entry was before the other kinds.
+enum class ResetKind {
+    Watchdog,  // the board reset the machine
+    Restart,   // the keep-alive restarted Windows
+    Repair,    // the keep-alive ran a repair
+    SelfTest,  // the self-test's reset
+};
+// "watchdog", "restart", "repair", "selftest".
+const char *ResetKindWord(ResetKind kind);
+bool ReadResetKind(const std::string &word, ResetKind &kind);
 
 struct ResetEntry {
     WallTime noticed;    // when a start found the time-out status set
@@ -30,9 +38,6 @@ struct ResetEntry {
     long long boot = 0;  // when the boot that noticed it began (Unix seconds); 0 unknown
     ResetKind kind = ResetKind::Watchdog;
 };
-
-// "watchdog" or "selftest", as the history file and its JSON name the kind.
-const char *ResetKindWord(ResetKind kind);
 
 struct ResetHistory {
     unsigned long long total = 0;  // every reset recorded, also those no longer listed

@@ -43,7 +43,7 @@ SYSTEM_DLLS = frozenset(name.lower() for name in (
     "kernel32.dll", "ntdll.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
     "shell32.dll", "shlwapi.dll", "ole32.dll", "oleaut32.dll", "comctl32.dll",
     "comdlg32.dll", "uxtheme.dll", "version.dll", "imm32.dll", "winmm.dll",
-    "ws2_32.dll", "rpcrt4.dll", "psapi.dll", "msvcrt.dll",
+    "ws2_32.dll", "rpcrt4.dll", "psapi.dll", "msvcrt.dll", "wtsapi32.dll", "userenv.dll",
 ))
 
 MACHINES = {"x64": (0x8664, 0x20B, "AMD64, PE32+"), "x86": (0x14C, 0x10B, "i386, PE32")}

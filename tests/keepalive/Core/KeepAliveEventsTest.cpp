@@ -35,6 +35,9 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
         {KeepAliveEvent::LogWorks, EventSeverity::Information},
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+        {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
+        {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+        {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
         // The reset the self-test asked for: news, not trouble.
         {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
     };

@@ -245,6 +245,28 @@ TEST(ResetHistoryFile, BootsAndSequenceReadBackAndOlderFilesStillRead) {
     EXPECT_EQ(12u, health.sequence);
 }
 
+// Each kind reads back as written; an entry without a kind is a watchdog
+// reset, and an unknown kind is a broken line.
+TEST(ResetHistoryFile, KindsReadBackAndAnEntryWithoutOneIsAWatchdogReset) {
+    ResetHistory written;
+    const ResetKind kinds[] = {ResetKind::Watchdog, ResetKind::Restart, ResetKind::Repair, ResetKind::SelfTest};
+    for (ResetKind kind : kinds) AddReset(written, {kMorning, "kind of a reason", 1773030000, kind});
+    AddReset(written, {kMorning, "boot 5 is not a boot", 0, ResetKind::Watchdog});
+    ResetHistory read;
+    ASSERT_TRUE(ParseResetHistory(FormatResetHistory(written), read)) << FormatResetHistory(written);
+    ASSERT_EQ(5u, read.entries.size());
+    EXPECT_EQ("boot 5 is not a boot", read.entries[4].reason);
+    EXPECT_EQ(0, read.entries[4].boot);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(kinds[i], read.entries[i].kind) << ResetKindWord(kinds[i]);
+        EXPECT_EQ("kind of a reason", read.entries[i].reason);
+    }
+    const std::string header = "Tarrow_WDT reset history 1\ntotal 1\nfirst 1773036312 +60\n";
+    ASSERT_TRUE(ParseResetHistory(header + "reset 1773036312 +60 boot 1773030000 check failing\n", read));
+    EXPECT_EQ(ResetKind::Watchdog, read.entries[0].kind);
+    EXPECT_FALSE(ParseResetHistory(header + "reset 1773036312 +60 kind reboot check failing\n", read));
+}
+
 // A broken history still gives its count and what it held before the break.
 TEST(ResetHistoryFile, ABrokenFileStillGivesItsCount) {
     const std::string good = FormatResetHistory(HistoryOf(3));
