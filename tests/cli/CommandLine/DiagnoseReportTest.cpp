@@ -112,9 +112,11 @@ TEST(DiagnoseReport, LinesAndJson) {
 TEST(DiagnoseReport, TheStatusBitWithTheSelfTestsRecord) {
     DiagnoseFacts facts = Healthy();
     facts.status = 0x10;
-    EXPECT_EQ(DiagnoseState::Warn, Find(cli::DiagnoseItems(facts), "last restart").state);
+    const auto unrecorded = cli::DiagnoseItems(facts);
+    EXPECT_EQ(DiagnoseState::Warn, Find(unrecorded, "last restart").state);
     facts.selfTestRecorded = true;
-    const DiagnoseItem &item = Find(cli::DiagnoseItems(facts), "last restart");
+    const auto recorded = cli::DiagnoseItems(facts);
+    const DiagnoseItem &item = Find(recorded, "last restart");
     EXPECT_EQ(DiagnoseState::Ok, item.state);
     EXPECT_EQ("time-out status set: the self-test reset the machine as expected", item.detail);
 }
