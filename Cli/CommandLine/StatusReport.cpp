@@ -2,6 +2,7 @@
 
 #include "CounterRange.h"
 #include "QuantityWords.h"
+#include "KeepAlive/Core/MaintenanceTexts.h"
 #include "KeepAlive/Journal/ResetTexts.h"
 #include "ToolBase/Texts/JsonText.h"
 
@@ -51,9 +52,11 @@ bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long now
 
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick) {
     if (!keepAlive) return "not running";
+    const std::string maintenance = MaintenanceStatusText(*keepAlive);
     return std::string(keepAlive->service ? "service" : "console") + ", process " +
            std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
-           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick);
+           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick) +
+           (maintenance.empty() ? std::string() : ", " + maintenance);
 }
 
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
@@ -77,7 +80,7 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         Bool(KeepAliveResponding(*keepAlive, nowTick)) + ",\"waiting\":" +
                         (OwnerText(keepAlive->waitingFor).empty() ? std::string("null")
                                                                    : JsonString(OwnerText(keepAlive->waitingFor))) +
-                        "}";
+                        "," + MaintenanceStatusJson(*keepAlive) + "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
            std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + ",\"resets\":" + ResetsJson(resets) +

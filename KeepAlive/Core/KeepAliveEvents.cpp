@@ -32,6 +32,12 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
     {KeepAliveEvent::LogWorks, EventSeverity::Information},
     {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+    // The machine is less protected while held or paused: operators filter on it.
+    {KeepAliveEvent::Held, EventSeverity::Warning},
+    {KeepAliveEvent::HoldEnded, EventSeverity::Information},
+    {KeepAliveEvent::Paused, EventSeverity::Warning},
+    {KeepAliveEvent::PauseEnded, EventSeverity::Information},
+    {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

@@ -114,7 +114,7 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     }
     void *const stops[] = {StopRequestEvent(), instance.StopEvent()};
     const StopSignal stop = {stops, instance.StopEvent() ? 2ul : 1ul};
-    SystemClock clock(stop);
+    SystemClock clock(stop, instance.RequestEvent());
     HealthChecker checks;
     AddPlanChecks(plan, stop, clock, checks);
     LibraryBoard board;
@@ -125,7 +125,7 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
         if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);
         metrics = std::make_unique<MetricsFile>(write, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
     }
-    KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get()}, self);
+    KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get(), &instance}, self);
 
     if (host.service) {
         // Running, and taking stops, while it waits for a driver that opens

@@ -31,6 +31,11 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::BusHeldPastRefresh: return MSG_KEEPALIVE_BUS_HELD;
     case KeepAliveEvent::LogWorks: return MSG_KEEPALIVE_LOG_WORKS;
     case KeepAliveEvent::LogNotRotated: return MSG_KEEPALIVE_LOG_NOT_ROTATED;
+    case KeepAliveEvent::Held: return MSG_KEEPALIVE_HELD;
+    case KeepAliveEvent::HoldEnded: return MSG_KEEPALIVE_HOLD_ENDED;
+    case KeepAliveEvent::Paused: return MSG_KEEPALIVE_PAUSED;
+    case KeepAliveEvent::PauseEnded: return MSG_KEEPALIVE_PAUSE_ENDED;
+    case KeepAliveEvent::RequestRefused: return MSG_KEEPALIVE_REQUEST_REFUSED;
     }
     return MSG_KEEPALIVE_STOPPED;
 }

@@ -35,6 +35,11 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
         {KeepAliveEvent::LogWorks, EventSeverity::Information},
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+        {KeepAliveEvent::Held, EventSeverity::Warning},
+        {KeepAliveEvent::HoldEnded, EventSeverity::Information},
+        {KeepAliveEvent::Paused, EventSeverity::Warning},
+        {KeepAliveEvent::PauseEnded, EventSeverity::Information},
+        {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {

@@ -181,6 +181,30 @@ TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
     }
 }
 
+// The brake: 3 within 1 h unless given; K/W with W in any duration's units, or off.
+TEST(KeepAliveOptions, ResetLimit) {
+    const struct {
+        const char *line;
+        unsigned count;
+        unsigned long long seconds;
+    } cases[] = {
+        {"--timeout 90", 3, 3600},
+        {"--timeout 90 --reset-limit 5/30m", 5, 1800},
+        {"--timeout 90 --reset-limit=1/90", 1, 90},
+        {"--timeout 90 --reset-limit 50/24h", 50, 86400},
+        {"--timeout 90 --reset-limit off", 0, 3600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        cli::KeepAlivePlan plan;
+        std::string error;
+        ASSERT_TRUE(Parse(Words(c.line), plan, error)) << error;
+        EXPECT_EQ(c.count, plan.resetLimitCount);
+        EXPECT_EQ(c.seconds, plan.resetLimitSeconds);
+    }
+    EXPECT_NE(std::string::npos, cli::KeepAliveOptionsUsage().find("[--reset-limit K/W]"));
+}
+
 TEST(KeepAliveOptions, ParsesFromTheGivenPosition) {
     cli::KeepAlivePlan plan;
     std::string error;
