@@ -301,7 +301,7 @@ TEST(ResetLimit, HeldAtTheStartWithKRecordedAndNotWithKMinusOne) {
 // a failing check is acted on again.
 TEST(ResetLimit, HoldEndsAfterTheWindowOfPassing) {
     Rig rig("--timeout 10 --interval 3 --reset-limit 1/30s");
-    rig.records.history = History({Entry(ResetKind::Watchdog, 100)});
+    rig.records.history = History({Entry(ResetKind::Watchdog, 10)});
     // Rounds at 3, 6, ... s: failing until 9 s, passing 12 to 24 s, failing at 27 s (a break), then
     // passing from 30 s on: 30 s of passing at 60 s; failing again from 75 s.
     std::vector<CheckVerdict> verdicts = {kFail, kFail, kFail, kPass, kPass, kPass, kPass, kPass, kFail};

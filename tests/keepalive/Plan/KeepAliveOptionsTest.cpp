@@ -88,7 +88,7 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         {{"--timeout", "90", "--log", "a", "--log", "b"}, "--log is given twice", "once"},
         {{"--timeout", "90", "--metrics-file="}, "--metrics-file needs a value", ".prom file"},
         {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "0"}, "\"0\" is zero", "\"90s\""},
-        {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "5h"}, "\"5h\" is not a duration", "\"5m\""},
+        {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "5d"}, "\"5d\" is not a duration", "\"5m\""},
         {{"--timeout", "90", "--heartbeat-age", "60"}, "--heartbeat-age needs --heartbeat-file", "file"},
         {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "1", "--heartbeat-age", "2"},
          "--heartbeat-age is given twice", "once"},
