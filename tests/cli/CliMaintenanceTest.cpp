@@ -77,7 +77,7 @@ TEST_F(CliMaintenance, APauseFeedsWhileACheckFailsUntilItRunsOut) {
     EXPECT_EQ(fed, CounterWrites(pid).size()) << "no feed after the pause";
     board->Advance(8000);
     EXPECT_EQ(1u, board->GetCounters().resets);
-    EXPECT_EQ(1u, Occurrences(Said(*keepAlive), "paused until ")) << Said(*keepAlive);
+    EXPECT_EQ(1u, Occurrences(Said(*keepAlive), "(wine test): checks are shown, not acted on")) << "said once";
 
     const Finished resume = Cli(L"keepalive resume");
     EXPECT_EQ(0u, resume.exitCode) << resume.err;
