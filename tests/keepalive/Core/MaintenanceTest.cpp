@@ -196,6 +196,10 @@ public:
             if (said.event == event) lines.push_back(said.line);
         return lines;
     }
+    std::string FirstLineOf(KeepAliveEvent event) const {
+        const std::vector<std::string> lines = LinesOf(event);
+        return lines.empty() ? std::string("(not said)") : lines.front();
+    }
     // The events said, apart from a check failing or passing.
     std::vector<KeepAliveEvent> Steps() const {
         std::vector<KeepAliveEvent> steps;
@@ -241,6 +245,7 @@ struct HeldAtStartCase {
     const char *limit;                   // --reset-limit, or "" for the default 3/1h
     std::vector<cli::ResetEntry> entries;  // in the history before the start
     bool timedOut;                       // the start finds the time-out status set: one more reset
+    bool historyUnwritable;              // that reset cannot be recorded yet
     bool held;
     unsigned resets;                     // what the hold says it counted
 };
@@ -250,21 +255,23 @@ struct HeldAtStartCase {
 TEST(ResetLimit, HeldAtTheStartWithKRecordedAndNotWithKMinusOne) {
     const HeldAtStartCase cases[] = {
         {"K recorded", "", {Entry(ResetKind::Watchdog, 3000), Entry(ResetKind::Restart, 2000),
-                            Entry(ResetKind::Watchdog, 1000)}, false, true, 3},
-        {"K - 1 recorded", "", {Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::Restart, 1000)}, false, false, 2},
+                            Entry(ResetKind::Watchdog, 1000)}, false, false, true, 3},
+        {"K - 1 recorded", "", {Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::Restart, 1000)}, false, false, false, 2},
         {"K - 1 recorded and the one this start finds", "",
-         {Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::Restart, 1000)}, true, true, 3},
+         {Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::Restart, 1000)}, true, false, true, 3},
+        {"K - 1 recorded and the one this start finds, which the history cannot take yet", "",
+         {Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::Restart, 1000)}, true, true, true, 3},
         {"K, one of them the self-test's", "",
          {Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::SelfTest, 1500), Entry(ResetKind::Restart, 1000)}, false,
-         false, 2},
+         false, false, 2},
         {"K, one of them before the window", "",
          {Entry(ResetKind::Watchdog, 4000), Entry(ResetKind::Watchdog, 2000), Entry(ResetKind::Restart, 1000)}, false,
-         false, 2},
+         false, false, 2},
         {"K of a limit of 2 within 10 min", "--reset-limit 2/10m",
-         {Entry(ResetKind::Watchdog, 500), Entry(ResetKind::Watchdog, 100)}, false, true, 2},
+         {Entry(ResetKind::Watchdog, 500), Entry(ResetKind::Watchdog, 100)}, false, false, true, 2},
         {"the brake off", "--reset-limit off",
          {Entry(ResetKind::Watchdog, 300), Entry(ResetKind::Watchdog, 200), Entry(ResetKind::Watchdog, 100)}, false,
-         false, 0},
+         false, false, 0},
     };
     for (const HeldAtStartCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +279,7 @@ TEST(ResetLimit, HeldAtTheStartWithKRecordedAndNotWithKMinusOne) {
         rig.AddCheck(Always(kFail));
         rig.records.history = History(c.entries);
         rig.board.timedOut = c.timedOut;
+        if (c.historyUnwritable) rig.records.refuseHistory = "the history is held by another program";
         rig.RunFor(30000);
 
         EXPECT_EQ(!c.held, rig.board.ResetBy(rig.clock.NowMs()));
@@ -282,17 +290,17 @@ TEST(ResetLimit, HeldAtTheStartWithKRecordedAndNotWithKMinusOne) {
                           (*c.limit ? "10 min" : "1 h") + ": checks are shown, not acted on; the watchdog is fed "
                           "whatever they say, with no repair and no restart, until they pass for " +
                           (*c.limit ? "10 min" : "1 h") + " without a break or keepalive resume is given",
-                      rig.LinesOf(KeepAliveEvent::Held)[0]);
-            EXPECT_NE(std::string::npos, rig.LinesOf(KeepAliveEvent::CheckFailing)[0].find(
+                      rig.FirstLineOf(KeepAliveEvent::Held));
+            EXPECT_NE(std::string::npos, rig.FirstLineOf(KeepAliveEvent::CheckFailing).find(
                                              "not acted on while held after a reset loop: still feeding"))
-                << rig.LinesOf(KeepAliveEvent::CheckFailing)[0];
+                << rig.FirstLineOf(KeepAliveEvent::CheckFailing);
         } else {
             EXPECT_EQ(std::vector<unsigned long long>{0}, rig.WriteTimes()) << "armed, then nothing";
             EXPECT_TRUE(rig.LinesOf(KeepAliveEvent::Held).empty());
         }
         EXPECT_EQ(c.held, rig.owner.last.held);
         EXPECT_EQ(c.held ? c.resets : 0u, rig.owner.last.held ? rig.owner.last.heldResets : 0u);
-        ASSERT_FALSE(rig.metrics.published.empty());
+        ASSERT_GE(rig.metrics.published.size(), 2u);
         EXPECT_EQ(c.held, rig.metrics.published[1].held) << "the first round's metrics";
     }
 }
@@ -312,13 +320,14 @@ TEST(ResetLimit, HoldEndsAfterTheWindowOfPassing) {
 
     ASSERT_EQ(1u, rig.LinesOf(KeepAliveEvent::HoldEnded).size());
     EXPECT_EQ("hold ended: the checks passed for 30 s without a break; failing checks are acted on again",
-              rig.LinesOf(KeepAliveEvent::HoldEnded)[0]);
+              rig.FirstLineOf(KeepAliveEvent::HoldEnded));
     EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, KeepAliveEvent::Held, KeepAliveEvent::HoldEnded,
                                            KeepAliveEvent::Stopped}),
               rig.Steps());
     EXPECT_EQ(Every(0, 3000, 72000), rig.WriteTimes()) << "fed while held, failing or not; then only while passing";
     EXPECT_TRUE(rig.board.ResetBy(rig.clock.NowMs())) << "the failure at 75 s is acted on";
     // Metrics: the arming's, then one per round, 3 s apart.
+    ASSERT_GE(rig.metrics.published.size(), 21u);
     EXPECT_TRUE(rig.metrics.published[19].held) << "57 s: 27 s of passing since the break at 27 s";
     EXPECT_FALSE(rig.metrics.published[20].held) << "60 s: 30 s of passing";
     EXPECT_FALSE(rig.owner.last.held);
@@ -342,11 +351,11 @@ TEST(Pause, FeedsUntilItRunsOutThenTheFailureIsActedOn) {
     // The wall clock at the wake: the fake's epoch plus 1000 s, plus 9 s; UTC+01:00.
     EXPECT_EQ("paused until 07:17 (update HMI): checks are shown, not acted on, and the watchdog is fed whatever "
               "they say, with no repair and no restart; it resumes by itself then, or at keepalive resume",
-              rig.LinesOf(KeepAliveEvent::Paused)[0]);
+              rig.FirstLineOf(KeepAliveEvent::Paused));
     EXPECT_EQ("pause ended at 07:17 as planned: failing checks are acted on again",
-              rig.LinesOf(KeepAliveEvent::PauseEnded)[0]);
+              rig.FirstLineOf(KeepAliveEvent::PauseEnded));
     const std::vector<std::string> failing = rig.LinesOf(KeepAliveEvent::CheckFailing);
-    ASSERT_EQ(3u, failing.size()) << "acting, paused, acting again";
+    ASSERT_EQ(3u, failing.size()) << "acting, paused, acting again";  // before the lines are indexed
     EXPECT_NE(std::string::npos, failing[0].find("feeding stopped")) << failing[0];
     EXPECT_EQ("check failing: process hmi.exe not running; not acted on while paused until 07:17 (update HMI): "
               "still feeding",
@@ -364,6 +373,7 @@ TEST(Pause, TheOwnerPageAndTheMetricsShowIt) {
     rig.PauseAt(4000, 3600, "update HMI");
     rig.RunFor(10000);
 
+    ASSERT_GE(rig.metrics.published.size(), 2u);
     const cli::MetricsSnapshot &last = rig.metrics.published[rig.metrics.published.size() - 2];  // the last round's
     EXPECT_TRUE(last.paused);
     EXPECT_EQ(kNow + 4 + 3600, last.pausedUntilUnixSeconds);
@@ -394,9 +404,9 @@ TEST(Pause, ResumeEndsAPauseAndAHold) {
                                            KeepAliveEvent::Stopped}),
               rig.Steps());
     EXPECT_EQ("pause ended by keepalive resume: failing checks are acted on again",
-              rig.LinesOf(KeepAliveEvent::PauseEnded)[0]);
+              rig.FirstLineOf(KeepAliveEvent::PauseEnded));
     EXPECT_EQ("hold ended by keepalive resume: failing checks are acted on again",
-              rig.LinesOf(KeepAliveEvent::HoldEnded)[0]);
+              rig.FirstLineOf(KeepAliveEvent::HoldEnded));
     EXPECT_FALSE(rig.owner.last.paused);
     EXPECT_FALSE(rig.owner.last.held);
     EXPECT_EQ(2u, rig.owner.last.requestAnswered);
@@ -424,7 +434,7 @@ TEST(Pause, TheKeepAliveRefusesWhatItWouldNotHaveBeenSent) {
                                                KeepAliveEvent::Stopped}),
                   rig.Steps());
         EXPECT_EQ(std::string("refused a request on the keep-alive's request page: ") + c.why,
-                  rig.LinesOf(KeepAliveEvent::RequestRefused)[0]);
+                  rig.FirstLineOf(KeepAliveEvent::RequestRefused));
         EXPECT_EQ(1u, rig.owner.last.requestAnswered);
         EXPECT_EQ(c.why, cli::OwnerText(rig.owner.last.requestRefused));
         EXPECT_FALSE(rig.owner.last.paused);
