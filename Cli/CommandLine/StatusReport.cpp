@@ -53,10 +53,12 @@ bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long now
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick) {
     if (!keepAlive) return "not running";
     const std::string maintenance = MaintenanceStatusText(*keepAlive);
+    const std::string eventLog = OwnerText(keepAlive->eventLogProblem);
     return std::string(keepAlive->service ? "service" : "console") + ", process " +
            std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
            " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick) +
-           (maintenance.empty() ? std::string() : ", " + maintenance);
+           (maintenance.empty() ? std::string() : ", " + maintenance) +
+           (eventLog.empty() ? std::string() : "; event log: " + eventLog);
 }
 
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
@@ -80,7 +82,11 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         Bool(KeepAliveResponding(*keepAlive, nowTick)) + ",\"waiting\":" +
                         (OwnerText(keepAlive->waitingFor).empty() ? std::string("null")
                                                                    : JsonString(OwnerText(keepAlive->waitingFor))) +
-                        "," + MaintenanceStatusJson(*keepAlive) + "}";
+                        "," + MaintenanceStatusJson(*keepAlive) + ",\"eventLog\":" +
+                        (OwnerText(keepAlive->eventLogProblem).empty()
+                             ? std::string("null")
+                             : JsonString(OwnerText(keepAlive->eventLogProblem))) +
+                        "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +
            std::to_string(state.status) + ",\"keepalive\":" + keepAliveJson + ",\"resets\":" + ResetsJson(resets) +

@@ -32,6 +32,9 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
     {KeepAliveEvent::LogWorks, EventSeverity::Information},
     {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+    {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
+    {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+    {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
     // The machine is less protected while held or paused: operators filter on it.
     {KeepAliveEvent::Held, EventSeverity::Warning},
     {KeepAliveEvent::HoldEnded, EventSeverity::Information},

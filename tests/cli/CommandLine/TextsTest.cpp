@@ -98,14 +98,14 @@ TEST(StatusReport, JsonLine) {
     cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
               "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,"
-              "\"held\":false,\"paused\":null},"
+              "\"held\":false,\"paused\":null,\"eventLog\":null},"
               "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
                                                                  "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,"
-                                                                 "\"held\":false,\"paused\":null},\"resets\":"));
+                                                                 "\"held\":false,\"paused\":null,\"eventLog\":null},\"resets\":"));
 }
 
 // Held after a reset loop, or paused: the line and the JSON say so and why;
@@ -118,7 +118,7 @@ TEST(StatusReport, HeldAndPausedSayWhatTheKeepAliveDoesWithFailingChecks) {
     held.heldWindowSeconds = 3600;
     EXPECT_EQ(head + ", held after 3 restarts within 1 h: checks are shown, not acted on",
               cli::KeepAliveStatusText(&held, kNow));
-    EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &held, kNow).find("\"held\":true,\"paused\":null}"))
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &held, kNow).find("\"held\":true,\"paused\":null,"))
         << cli::FormatStatusJson({1, 0, 9, 0}, &held, kNow);
 
     cli::KeepAliveOwner paused = Owner(3, false, false, "process hmi.exe not running");
@@ -130,7 +130,7 @@ TEST(StatusReport, HeldAndPausedSayWhatTheKeepAliveDoesWithFailingChecks) {
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow)
                   .find("\"held\":false,\"paused\":{\"until\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"update "
-                        "\\\"HMI\\\" 2.1\"}}"))
+                        "\\\"HMI\\\" 2.1\"},"))
         << cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow);
 
     // Both: the pause first; without a reason, no parentheses and a null reason.
@@ -142,11 +142,22 @@ TEST(StatusReport, HeldAndPausedSayWhatTheKeepAliveDoesWithFailingChecks) {
               cli::KeepAliveStatusText(&paused, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow)
                                      .find("\"held\":true,\"paused\":{\"until\":\"2026-03-09T07:05:12+01:00\","
-                                           "\"reason\":null}}"));
+                                           "\"reason\":null},"));
     // A reason without its terminator (another process's memory) stays within its field.
     memset(paused.pauseReason, 'r', sizeof paused.pauseReason);
     EXPECT_NE(std::string::npos,
               cli::KeepAliveStatusText(&paused, kNow).find("(" + std::string(sizeof paused.pauseReason, 'r') + ")"));
+}
+
+// The service's event log failing is shown beside the health, in both forms.
+TEST(StatusReport, AnEventLogThatFailedIsShown) {
+    cli::KeepAliveOwner service = Owner(42, true, true, "");
+    cli::SetOwnerText(service.eventLogProblem, "cannot open the event log (Windows error 5)");
+    EXPECT_EQ("service, process 42, timeout 300 s, interval 100 s, checks passing; event log: cannot open the "
+              "event log (Windows error 5)",
+              cli::KeepAliveStatusText(&service, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow)
+                                     .find(",\"eventLog\":\"cannot open the event log (Windows error 5)\"}"));
 }
 
 struct FreshnessCase {
@@ -187,7 +198,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null},\"resets\":"))
+                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null,\"eventLog\":null},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
@@ -276,6 +287,11 @@ TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
         const std::string explanation = std::string(kind.help).substr(0, std::string(kind.help).find('\n'));
         EXPECT_EQ(24u, line.find(explanation)) << line;
     }
+    // The heading names the one kind that may be given once only.
+    EXPECT_NE(std::string::npos,
+              help.find("\nChecks (each repeatable but --min-free-memory; the counter is rewritten only while all "
+                        "pass):\n--require-process"))
+        << help;
     const std::string checks = "--require-process NAME  a process with this image name runs (hmi.exe).\n"
                                "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
                                "                        (default T); a missing file fails.\n"
