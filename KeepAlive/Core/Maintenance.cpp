@@ -9,21 +9,22 @@ namespace {
 // The length of the UTF-8 sequence that begins at `text[i]`, with its code
 // point; 0 for bytes that are not well-formed UTF-8.
 size_t Utf8Sequence(const std::string &text, size_t i, unsigned long &codePoint) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned long lowest = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, codePoint = lead & 0x1F, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, codePoint = lead & 0x0F, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, codePoint = lead & 0x07, lowest = 0x10000;
-    } else {
-        return 0;
-    }
+    struct Lead {
+        unsigned char first, last;  // the lead bytes of this length
+        size_t length;
+        unsigned char bits;     // the code point's bits in the lead byte
+        unsigned long lowest;   // below this the sequence is overlong
+    };
+    static const Lead kLeads[] = {
+        {0x00, 0x7F, 1, 0x7F, 0}, {0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    const Lead *lead = nullptr;
+    for (const Lead &candidate : kLeads)
+        if (byte >= candidate.first && byte <= candidate.last) lead = &candidate;
+    if (!lead) return 0;
+    const size_t length = lead->length;
+    const unsigned long lowest = lead->lowest;
+    codePoint = byte & lead->bits;
     if (i + length > text.size()) return 0;
     for (size_t k = 1; k < length; ++k) {
         const unsigned char next = static_cast<unsigned char>(text[i + k]);
