@@ -145,7 +145,8 @@ struct SystemSeams {
     SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, bool asAdministrator)
         : stops{StopRequestEvent(), instance.StopEvent()},
           stop{stops, instance.StopEvent() ? 2ul : 1ul},
-          clock(stop) {
+          clock(stop, instance.RequestEvent()),
+          requests(instance) {
         AddPlanChecks(plan, stop, clock, checks);
         if (!plan.metricsFile.empty()) {
             MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
@@ -154,7 +155,7 @@ struct SystemSeams {
         }
     }
     KeepAliveSeams ForCore(KeepAliveEventSink &events, OwnerPage &owner) {
-        return {board, clock, checks, events, owner, journal, metrics.get()};
+        return {board, clock, checks, events, owner, journal, metrics.get(), &requests};
     }
 
     void *const stops[2];
@@ -164,6 +165,7 @@ struct SystemSeams {
     LibraryBoard board;
     JournalFiles journal;
     std::unique_ptr<MetricsFile> metrics;
+    MaintenanceInbox &requests;  // keepalive pause and resume, on the instance's request page
 };
 
 // Arms the board: the console at once or not at all; the service, running

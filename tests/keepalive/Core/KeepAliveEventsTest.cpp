@@ -38,6 +38,11 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
         {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
         {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
+        {KeepAliveEvent::Held, EventSeverity::Warning},
+        {KeepAliveEvent::HoldEnded, EventSeverity::Information},
+        {KeepAliveEvent::Paused, EventSeverity::Warning},
+        {KeepAliveEvent::PauseEnded, EventSeverity::Information},
+        {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
         // The reset the self-test asked for: news, not trouble.
         {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
     };
