@@ -166,10 +166,11 @@ TEST(NoWatchdog, ACounterAboveTheOneWrittenIsAFailedRefresh) {
 
 // The self-test's record over the reset: the reset it asked for, said as
 // such and kept as kind selftest; a failed self-test's record is not.
+// With a brake of one reset an hour, only the watchdog's own reset holds the start.
 TEST(NoWatchdog, TheResetAfterASelfTestIsTheSelfTests) {
     for (const bool failed : {false, true}) {
         SCOPED_TRACE(failed ? "the self-test had failed" : "the self-test's own reset");
-        Rig rig("--timeout 60");
+        Rig rig("--timeout 60 --reset-limit 1/1h");
         rig.records.hasHealth = true;
         rig.records.health = {rig.records.Now(),
                               failed ? cli::RecordedHealth::SelfTestFailed : cli::RecordedHealth::SelfTest,
@@ -186,6 +187,7 @@ TEST(NoWatchdog, TheResetAfterASelfTestIsTheSelfTests) {
                               .find("the self-test reset the machine as expected"));
         }
         EXPECT_FALSE(rig.board.timedOut) << "cleared as any reset's";
+        EXPECT_EQ(failed ? 1 : 0, rig.Count(KeepAliveEvent::Held)) << "the self-test's reset is no reset loop";
     }
 }
 
