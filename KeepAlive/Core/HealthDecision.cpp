@@ -6,7 +6,11 @@ bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs) 
     return sinceStartMs < plan.startupGraceSeconds * 1000ull;
 }
 
-bool ShouldFeed(const RoundFacts &facts) { return facts.firstFailing < 0 || facts.inGrace; }
+bool ShouldFeed(const RoundFacts &facts) {
+    return !facts.restarting && (facts.firstFailing < 0 || facts.inGrace || facts.repairFeeds);
+}
+
+bool ActsOnChecks(const RoundFacts &facts) { return !facts.inGrace; }
 
 HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
     if (facts.firstFailing < 0) {

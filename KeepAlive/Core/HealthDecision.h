@@ -14,6 +14,8 @@ const unsigned long kRefreshRetryMs = 1000;
 struct RoundFacts {
     int firstFailing;  // index of the first failing check in plan order; -1 when all pass
     bool inGrace;      // still within the start-up grace
+    bool repairFeeds = false;  // a repair runs, or its grace lasts (RepairLadder)
+    bool restarting = false;   // Windows accepted the restart: the board counts the restart timeout
 };
 
 // What the last rounds said, so that each change of state is said once.
@@ -28,8 +30,15 @@ enum class HealthChange { None, Failing, Passing };
 
 bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs);
 
-// The counter is rewritten only when every check passes, or during the grace.
+// The counter is rewritten only when every check passes, during the
+// start-up grace, or while a repair runs and its grace lasts; never once
+// Windows accepted a restart, so that a restart that hangs is reset.
 bool ShouldFeed(const RoundFacts &facts);
+
+// Whether a round acts on what its checks found: repairs, a restart of
+// Windows, a board left to run out. The one place that decides it: within
+// the start-up grace the checks are shown, not acted on.
+bool ActsOnChecks(const RoundFacts &facts);
 
 // A check starting to fail, a different check failing first, or the grace
 // ending while one fails is said; so is all passing after a failure.

@@ -32,6 +32,12 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
     {KeepAliveEvent::LogWorks, EventSeverity::Information},
     {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+    {KeepAliveEvent::RepairStarted, EventSeverity::Warning},
+    {KeepAliveEvent::RepairWorked, EventSeverity::Information},
+    {KeepAliveEvent::RepairFailed, EventSeverity::Warning},
+    {KeepAliveEvent::RepairsUsedUp, EventSeverity::Error},
+    {KeepAliveEvent::RestartAsked, EventSeverity::Error},
+    {KeepAliveEvent::RestartRefused, EventSeverity::Error},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

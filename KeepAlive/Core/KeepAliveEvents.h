@@ -30,9 +30,15 @@ enum class KeepAliveEvent {
     HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
     LogWorks,            // the log takes lines again after it stopped
     LogNotRotated,       // the log could not be moved to FILE.1
+    RepairStarted,       // a repair attempt began: the board is fed while it runs
+    RepairWorked,        // the checks passed within its grace
+    RepairFailed,        // an attempt did not help
+    RepairsUsedUp,       // with --on-failure reset: feeding stops, the board resets
+    RestartAsked,        // Windows accepted the restart: the board counts the restart timeout
+    RestartRefused,      // Windows refused it: the board resets as before
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
-const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::LogNotRotated) + 1;
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::RestartRefused) + 1;
 
 // How serious an event is, decided once: the console's stream and the event log's type follow from it.
 enum class EventSeverity { Information, Warning, Error };

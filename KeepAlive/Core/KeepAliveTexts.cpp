@@ -4,6 +4,7 @@
 
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/CheckKinds.h"
+#include "KeepAlive/Plan/RecoveryPlan.h"
 #include "KeepAlive/Core/HealthDecision.h"
 #include "ToolBase/Texts/DurationWords.h"
 #include "Tarrow_WDT.h"
@@ -44,7 +45,7 @@ std::string KeepAliveStartedLine(const KeepAlivePlan &plan, unsigned long proces
         timeout += ", rounded up from " + SecondsText(plan.requestedSeconds);
     timeout += ")";
     std::string checks;
-    if (HasHealthChecks(plan)) checks = "; checks: " + HealthChecksDescription(plan);
+    if (HasHealthChecks(plan)) checks = "; checks: " + HealthChecksDescription(plan) + "; " + RecoveryDescription(plan);
     if (plan.startupGraceSeconds) checks += "; start-up grace " + SecondsText(plan.startupGraceSeconds);
     if (plan.shutdownCounter)
         checks += "; a shutdown leaves " + Count(plan.shutdownUnit, plan.shutdownCounter);

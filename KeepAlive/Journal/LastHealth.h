@@ -9,12 +9,14 @@
 
 namespace cli {
 
-enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped };
+// Restarting: the keep-alive is about to ask Windows to restart, for `failure`.
+enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped, Restarting };
 
 struct LastHealth {
     WallTime time;  // when the health changed
     RecordedHealth health;
-    // CheckFailing: the first failing check with its reason; RefreshFailing: why.
+    // CheckFailing: the first failing check with its reason; RefreshFailing:
+    // why; Restarting: why the keep-alive restarts Windows.
     std::string failure;
     WallTime since;                       // when the failure began (failing states)
     unsigned long long boardLeftSeconds;  // what the board had left at `time`

@@ -9,6 +9,8 @@
 #include "KeepAlive/Core/KeepAliveCore.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Published/KeepAliveInstance.h"
+#include "KeepAlive/Repair/RepairRunner.h"
+#include "KeepAlive/Repair/WindowsRestarter.h"
 #include "KeepAlive/Run/KeepAliveReporter.h"
 #include "KeepAlive/Run/LibraryBoard.h"
 #include "KeepAlive/Run/MetricsFile.h"
@@ -125,7 +127,12 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
         if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);
         metrics = std::make_unique<MetricsFile>(write, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
     }
-    KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get()}, self);
+    const std::unique_ptr<Repairer> repairer = MakeRepairer(plan, {host.service, asAdministrator}, stop);
+    const std::unique_ptr<Restarter> restarter = plan.restartOnFailure ? MakeWindowsRestarter() : nullptr;
+    KeepAliveSeams seams = {board, clock, checks, events, instance, records, metrics.get()};
+    seams.repairer = repairer.get();
+    seams.restarter = restarter.get();
+    KeepAliveCore core(plan, seams, self);
 
     if (host.service) {
         // Running, and taking stops, while it waits for a driver that opens

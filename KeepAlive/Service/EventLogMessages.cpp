@@ -31,6 +31,12 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::BusHeldPastRefresh: return MSG_KEEPALIVE_BUS_HELD;
     case KeepAliveEvent::LogWorks: return MSG_KEEPALIVE_LOG_WORKS;
     case KeepAliveEvent::LogNotRotated: return MSG_KEEPALIVE_LOG_NOT_ROTATED;
+    case KeepAliveEvent::RepairStarted: return MSG_KEEPALIVE_REPAIR_STARTED;
+    case KeepAliveEvent::RepairWorked: return MSG_KEEPALIVE_REPAIR_WORKED;
+    case KeepAliveEvent::RepairFailed: return MSG_KEEPALIVE_REPAIR_FAILED;
+    case KeepAliveEvent::RepairsUsedUp: return MSG_KEEPALIVE_REPAIRS_USED_UP;
+    case KeepAliveEvent::RestartAsked: return MSG_KEEPALIVE_RESTART_ASKED;
+    case KeepAliveEvent::RestartRefused: return MSG_KEEPALIVE_RESTART_REFUSED;
     }
     return MSG_KEEPALIVE_STOPPED;
 }
