@@ -196,7 +196,8 @@ bool KeepAliveCore::Round() {
     facts.restarting = m_ladder.step == LadderStep::Restarting;
 
     PlanFinding found = {};
-    const bool planRead = DefendPlan(found);
+    // Once Windows accepted the restart, the board keeps the restart timeout as written.
+    const bool planRead = !facts.restarting && DefendPlan(found);
     m_refreshFailed = false;
     if (ShouldFeed(facts)) {
         const unsigned long long feedStart = m_seams.clock.NowMs();

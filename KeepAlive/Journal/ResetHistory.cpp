@@ -49,7 +49,7 @@ bool ReadEntry(const std::string &value, ResetEntry &entry) {
     return true;
 }
 
-// "watchdog N restart N repair N selftest N", each kind once at most.
+// "restart N repair N selftest N": the kinds other than the watchdog's.
 bool ReadTotals(const std::string &value, ResetHistory &history) {
     size_t at = 0;
     while (at < value.size()) {
@@ -59,7 +59,7 @@ bool ReadTotals(const std::string &value, ResetHistory &history) {
         if (end == std::string::npos) end = value.size();
         ResetKind kind = ResetKind::Watchdog;
         unsigned long long count = 0;
-        if (!ReadResetKind(value.substr(at, space - at), kind) ||
+        if (!ReadResetKind(value.substr(at, space - at), kind) || kind == ResetKind::Watchdog ||
             !record::ReadCount(value.substr(space + 1, end - space - 1), count))
             return false;
         history.kindTotals[static_cast<size_t>(kind)] = count;
@@ -68,14 +68,15 @@ bool ReadTotals(const std::string &value, ResetHistory &history) {
     return true;
 }
 
-// The kinds' totals are the whole total, and each covers its listed entries.
+// The kinds' totals fit in the whole total, and each covers its listed entries.
 bool TotalsAddUp(const ResetHistory &history) {
-    unsigned long long sum = 0, listed[kResetKindCount] = {};
-    for (unsigned long long count : history.kindTotals) sum += count;
+    unsigned long long others = 0, listed[kResetKindCount] = {};
+    for (size_t i = 0; i < kResetKindCount; ++i)
+        if (i != static_cast<size_t>(ResetKind::Watchdog)) others += history.kindTotals[i];
     for (const ResetEntry &entry : history.entries) ++listed[static_cast<size_t>(entry.kind)];
     for (size_t i = 0; i < kResetKindCount; ++i)
-        if (listed[i] > history.kindTotals[i]) return false;
-    return sum == history.total;
+        if (i != static_cast<size_t>(ResetKind::Watchdog) && listed[i] > history.kindTotals[i]) return false;
+    return others <= history.total;
 }
 
 // Strict: every line must be whole; otherwise as far as it goes.
@@ -117,9 +118,6 @@ bool Read(const std::string &text, bool strict, ResetHistory &out) {
         for (unsigned long long &count : history.kindTotals) count = 0;
         for (const ResetEntry &entry : history.entries)
             if (entry.kind != ResetKind::Watchdog) ++history.kindTotals[static_cast<size_t>(entry.kind)];
-        unsigned long long others = 0;
-        for (unsigned long long count : history.kindTotals) others += count;
-        history.kindTotals[static_cast<size_t>(ResetKind::Watchdog)] = history.total - others;
     }
     out = history;
     return true;
@@ -151,7 +149,11 @@ std::string CappedReason(const std::string &reason) {
 }
 
 unsigned long long TotalOfKind(const ResetHistory &history, ResetKind kind) {
-    return history.kindTotals[static_cast<size_t>(kind)];
+    if (kind != ResetKind::Watchdog) return history.kindTotals[static_cast<size_t>(kind)];
+    unsigned long long others = 0;
+    for (size_t i = 0; i < kResetKindCount; ++i)
+        if (i != static_cast<size_t>(ResetKind::Watchdog)) others += history.kindTotals[i];
+    return others < history.total ? history.total - others : 0;
 }
 
 const ResetEntry *LastOfKind(const ResetHistory &history, ResetKind kind) {
@@ -174,7 +176,7 @@ bool NoticedInBoot(const ResetHistory &history, long long boot) {
 void AddReset(ResetHistory &history, const ResetEntry &entry) {
     if (history.total == 0) history.first = entry.noticed;
     ++history.total;
-    ++history.kindTotals[static_cast<size_t>(entry.kind)];
+    if (entry.kind != ResetKind::Watchdog) ++history.kindTotals[static_cast<size_t>(entry.kind)];
     history.entries.push_back(entry);
     history.entries.back().reason = CappedReason(entry.reason);
     if (history.entries.size() > kResetHistoryLimit)
@@ -187,7 +189,8 @@ std::string FormatResetHistory(const ResetHistory &history) {
                        "total " + std::to_string(history.total) + "\n" + "first " +
                        record::TimeField(history.first) + "\n" + kTotals;
     for (const KindWord &known : kKindWords)
-        text += std::string(" ") + known.word + " " + std::to_string(TotalOfKind(history, known.kind));
+        if (known.kind != ResetKind::Watchdog)
+            text += std::string(" ") + known.word + " " + std::to_string(TotalOfKind(history, known.kind));
     text += "\n";
     for (const ResetEntry &entry : history.entries)
         text += "reset " + record::TimeField(entry.noticed) + " " +

@@ -42,8 +42,9 @@ struct ResetEntry {
 
 struct ResetHistory {
     unsigned long long total = 0;  // every entry recorded, also those no longer listed
-    // `total` by kind (ResetKind's order), so that each count outlives its
-    // listed entries: the watchdog's resets are counted apart from repairs.
+    // Of `total`, the entries of each kind but the watchdog's (ResetKind's
+    // order), so that each count outlives its listed entries; the
+    // watchdog's are the rest (TotalOfKind).
     unsigned long long kindTotals[kResetKindCount] = {};
     WallTime first = {0, 0};       // when the first was noticed; total > 0 only
     std::vector<ResetEntry> entries;  // oldest first, at most kResetHistoryLimit

@@ -99,7 +99,8 @@ TEST(KeepAliveTexts, EventLines) {
     plan.shutdownSeconds = 600;
     EXPECT_EQ("keep-alive started (process 8): timeout 60 s (counter 60 seconds), refresh every 20 s; checks: "
               "process hmi.exe, heartbeat C:\\app\\alive within 60 s, command \"check.cmd\" within 20 s, free "
-              "memory at least 200 MB; start-up grace 120 s; a shutdown leaves 10 minutes; stop with Ctrl+C or "
+              "memory at least 200 MB; on failure Windows is restarted in order before the board resets (restart "
+              "timeout 600 s); start-up grace 120 s; a shutdown leaves 10 minutes; stop with Ctrl+C or "
               "\"Tarrow_WDT_Cli keepalive stop\"",
               cli::KeepAliveStartedLine(plan, 8));
     EXPECT_EQ(0u, cli::KeepAliveStartedLine(plan, 8, true).find("keep-alive service started (process 8)"));

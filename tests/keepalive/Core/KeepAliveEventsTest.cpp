@@ -35,6 +35,14 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
         {KeepAliveEvent::LogWorks, EventSeverity::Information},
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+        // A repair starting means a check failed; its end either way is news, a failed one a warning.
+        {KeepAliveEvent::RepairStarted, EventSeverity::Warning},
+        {KeepAliveEvent::RepairWorked, EventSeverity::Information},
+        {KeepAliveEvent::RepairFailed, EventSeverity::Warning},
+        // The machine is about to go down either way.
+        {KeepAliveEvent::RepairsUsedUp, EventSeverity::Error},
+        {KeepAliveEvent::RestartAsked, EventSeverity::Error},
+        {KeepAliveEvent::RestartRefused, EventSeverity::Error},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {

@@ -111,6 +111,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_check_passing{check=\"memory\",target=\"512\"}", "1"},
           {"tarrow_wdt_refresh_failures_total", "3"},
           {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"no keep-alive, no reset",
@@ -122,6 +123,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_timed_out", "0"},
           {"tarrow_wdt_keepalive_running", "0"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"a keep-alive as status sees it: no checks listed, no refresh count",
          [] {
@@ -142,6 +144,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_responding", "1"},
           {"tarrow_wdt_keepalive_healthy", "1"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"a keep-alive that does not respond is not healthy, whatever its record says",
          NotResponding(),
@@ -154,6 +157,32 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_responding", "0"},
           {"tarrow_wdt_keepalive_healthy", "0"},
           {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
+          {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
+          {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
+        {"a keep-alive with repairs, after a restart of its own",
+         [] {
+             MetricsSnapshot m = Running();
+             m.checks.clear();
+             m.repairsKnown = true;
+             m.repairsWorked = 2;
+             m.repairsFailed = 1;
+             m.keepAliveRestarts = 1;
+             return m;
+         }(),
+         {{"tarrow_wdt_up", "1"},
+          {"tarrow_wdt_active", "1"},
+          {"tarrow_wdt_timeout_seconds", "300"},
+          {"tarrow_wdt_timeleft_seconds", "240"},
+          {"tarrow_wdt_timed_out", "0"},
+          {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_responding", "1"},
+          {"tarrow_wdt_keepalive_healthy", "0"},
+          {"tarrow_wdt_refresh_failures_total", "3"},
+          {"tarrow_wdt_repairs_total{result=\"worked\"}", "2"},
+          {"tarrow_wdt_repairs_total{result=\"failed\"}", "1"},
+          {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "1"},
           {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"no provider",
@@ -161,6 +190,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
          {{"tarrow_wdt_up", "0"},
           {"tarrow_wdt_keepalive_running", "0"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"\"}", "1"}}},
     };
     for (const auto &c : cases) {
