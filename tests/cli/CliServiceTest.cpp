@@ -351,6 +351,11 @@ TEST_F(CliService, BadInputInstallsNothingAndTouchesNoPort) {
         L"service install --timeout 7 --interval 1 --log keepalive.log",
         L"service install --timeout 7 --interval 1 --require-process",
         L"service install --timeout 7 --interval 1 --min-free-memory lots",
+        L"service install --timeout 8 --interval 1 --require-process hmi.exe --restart-app hmi.exe",
+        L"service install --timeout 8 --interval 1 --require-process hmi.exe --repair-command C:\\fix.cmd "
+        L"--repair-maximum 11",
+        L"service install --timeout 8 --interval 1 --require-process hmi.exe --repair-command C:\\fix.cmd "
+        L"--repair-after 10",
         L"service uninstall now",
         L"service run --timeout x",
     };

@@ -94,6 +94,19 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog reset is not in the reset history yet, and the keep-alive tries again: LINE"},
         {EventLogEntryFor(KeepAliveEvent::HistoryMovedAside), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive moved aside a reset history it could not parse: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairStarted), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive started a repair and feeds the watchdog while it runs: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairWorked), EVENTLOG_INFORMATION_TYPE,
+         L"The watchdog keep-alive's repair worked: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairFailed), EVENTLOG_WARNING_TYPE,
+         L"A repair by the watchdog keep-alive did not help: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairsUsedUp), EVENTLOG_ERROR_TYPE,
+         L"The watchdog keep-alive's repairs are used up and the watchdog will reset the machine: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RestartAsked), EVENTLOG_ERROR_TYPE,
+         L"The watchdog keep-alive restarts Windows: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RestartRefused), EVENTLOG_ERROR_TYPE,
+         L"Windows refused the restart that the watchdog keep-alive asked for, and the watchdog will reset the "
+         L"machine: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
@@ -119,6 +132,8 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
     // A start that failed is the service failing to run.
     EXPECT_EQ(cli::ServiceFailureEntry().messageId, EventLogEntryFor(KeepAliveEvent::StartFailed).messageId);
     EXPECT_EQ(7u, EventLogEntryFor(KeepAliveEvent::WatchdogReset).messageId & 0xFFFF);
+    EXPECT_EQ(70u, EventLogEntryFor(KeepAliveEvent::RepairStarted).messageId & 0xFFFF);
+    EXPECT_EQ(75u, EventLogEntryFor(KeepAliveEvent::RestartRefused).messageId & 0xFFFF);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "two events share an event ID";
     FreeLibrary(program);
