@@ -5,7 +5,6 @@
 // before. The ladder's timing is shown in-process (RepairLadderTest); these
 // cases are few and short.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "Narrow.h"
 #include "Occurrences.h"
 #include "PortTrace.h"
+#include "ProcessesByName.h"
 #include "WaitUntil.h"
 
 namespace clitest {
@@ -25,30 +25,6 @@ using namespace testsupport;
 
 const unsigned long kWaitMs = 20000;
 const wchar_t kHelper[] = L"cli_check_helper.exe";
-
-// Every running process with this image name.
-std::vector<DWORD> ProcessesNamed(const wchar_t *image) {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (_wcsicmp(entry.szExeFile, image) == 0) ids.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
-// What a repair started outlives the case: it is ended here.
-void EndProcessesNamed(const wchar_t *image) {
-    for (DWORD id : ProcessesNamed(image)) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (!process) continue;
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
-}
 
 class CliRepair : public CliCase {
 protected:

@@ -14,6 +14,7 @@
 #include "CliCase.h"
 #include "Narrow.h"
 #include "PortTrace.h"
+#include "ProcessesByName.h"
 #include "Unelevated.h"
 #include "WaitUntil.h"
 
@@ -274,6 +275,26 @@ TEST_F(CliService, InstallAgainReplacesTheOptionsAndAFailingCheckStopsTheFeeding
     EXPECT_EQ(0u, board->GetCounters().resets);
     board->Advance(1);
     EXPECT_EQ(1u, board->GetCounters().resets);
+}
+
+// The service starts the application again in the session of the user at
+// the console, as that user (Wine: WTSQueryUserToken answers for session 1).
+TEST_F(CliService, RestartAppStartsAKilledProcessAgainInTheConsoleSession) {
+    const wchar_t helper[] = L"cli_check_helper.exe";
+    EndProcessesNamed(helper);
+    folder->CopyFromBin(helper);
+    ChildProcess application(CommandLine(folder->File(helper), L"sleep"), folder->Path());
+    ASSERT_TRUE(application.Started());
+    ASSERT_EQ(std::wstring::npos, folder->File(helper).find(L' ')) << "named unquoted below";
+    const DWORD pid = Install(L"--timeout 8 --interval 1 --require-process cli_check_helper.exe --restart-app \"" +
+                              folder->File(helper) + L" sleep\" --log \"" + LogPath() + L"\"");
+    ASSERT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 1), 2u);
+    application.Kill();
+    EXPECT_TRUE(WaitForLog("repaired: the checks pass again after attempt 1 of 1")) << Log();
+    const std::vector<DWORD> running = ProcessesNamed(helper);
+    EXPECT_EQ(1u, running.size());
+    EXPECT_EQ(0u, board->GetCounters().resets);
+    EndProcessesNamed(helper);
 }
 
 TEST_F(CliService, UninstallStopsCleanlyAndRemovesServiceAndEventSource) {
