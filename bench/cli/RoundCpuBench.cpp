@@ -4,12 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KeepAlive/Checks/PlanChecks.h"
 #include "KeepAlive/Core/EventQueue.h"
 #include "KeepAlive/Core/KeepAliveCore.h"
+#include "KeepAlive/Repair/RepairRunner.h"
 #include "KeepAlive/Run/LibraryBoard.h"
 #include "KeepAlive/Run/MetricsFile.h"
 #include "KeepAlive/Run/SystemClock.h"
@@ -127,6 +130,73 @@ bool BenchRoundCpu(const std::wstring &folder, int rounds) {
         WDT_Get_Status();
     }
     Print("its library calls alone", ThreadCpuMs() - cpu, ProcessCpuMs() - process, NowMs() - wall, rounds);
+
+    // The same round with a repair configured and none running: the round
+    // asks the repairer how it stands, and decides nothing more.
+    cli::KeepAlivePlan repairing = plan;
+    repairing.restartApp = "C:\\HMI\\hmi.exe";
+    repairing.repairGraceSeconds = 10;
+    const std::unique_ptr<cli::Repairer> repairer = cli::MakeRepairer(repairing, {false, false}, cli::StopSignal());
+    cli::KeepAliveSeams seams = {board, clock, checks, events, owner, records, metrics.get()};
+    seams.repairer = repairer.get();
+    cli::KeepAliveCore withRepair(repairing, seams, self);
+    if (withRepair.Arm() != WDT_SUCCESS) return false;
+    cpu = ThreadCpuMs(), process = ProcessCpuMs(), wall = NowMs();
+    for (int i = 0; i < rounds; ++i) withRepair.Round();
+    Print("the same round, a repair configured (none runs)", ThreadCpuMs() - cpu, ProcessCpuMs() - process,
+          NowMs() - wall, rounds);
     WDT_Set_Counter(0);
+    return BenchRepairStart(folder, rounds / 100 > 5 ? rounds / 100 : 5);
+}
+
+bool BenchRepairStart(const std::wstring &folder, int runs) {
+    printf("\nFrom a round whose check fails to its repair starting (goal under 100 ms).\n");
+    const std::wstring started = folder + L"repair-started";
+    cli::KeepAlivePlan plan = {};
+    plan.requestedSeconds = plan.effectiveSeconds = plan.counter = 90;
+    plan.unit = cli::kUnitSecond;
+    plan.intervalSeconds = 5;
+    plan.requiredProcesses = {"nothere.exe"};
+    // Its first act shows it began: cmd makes the file.
+    plan.repairCommand = "cmd.exe /c type nul > \"" + testsupport::Narrow(started) + "\"";
+    plan.repairTimeoutSeconds = 30;
+    plan.repairMaximum = 1;
+    plan.repairGraceSeconds = 10;
+    plan.restartOnFailure = false;
+    std::vector<double> roundMs, programMs;
+    for (int i = 0; i < runs; ++i) {
+        DeleteFileW(started.c_str());
+        cli::SystemClock clock{cli::StopSignal()};
+        cli::HealthChecker checks;
+        cli::AddPlanChecks(plan, cli::StopSignal(), clock, checks);
+        cli::LibraryBoard board;
+        cli::EventQueue events(std::make_shared<Silent>());
+        NoOwner owner;
+        NoRecords records;
+        const std::unique_ptr<cli::Repairer> repairer = cli::MakeRepairer(plan, {false, false}, cli::StopSignal());
+        cli::KeepAliveSeams seams = {board, clock, checks, events, owner, records, nullptr};
+        seams.repairer = repairer.get();
+        cli::KeepAliveOwner self = {};
+        cli::KeepAliveCore core(plan, seams, self);
+        if (core.Arm() != WDT_SUCCESS) return false;
+        const double begin = NowMs();
+        core.Round();
+        roundMs.push_back(NowMs() - begin);
+        while (GetFileAttributesW(started.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (NowMs() - begin > 30000) {
+                fprintf(stderr, "cli_bench: the repair never began\n");
+                return false;
+            }
+            Sleep(0);
+        }
+        programMs.push_back(NowMs() - begin);
+        Sleep(200);  // cmd ends; the runner's thread with it
+    }
+    WDT_Set_Counter(0);
+    for (auto *samples : {&roundMs, &programMs}) std::sort(samples->begin(), samples->end());
+    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "round: failing check to attempt under way",
+           roundMs[roundMs.size() / 2], roundMs.back(), runs);
+    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "...to the repair program's first act (cmd)",
+           programMs[programMs.size() / 2], programMs.back(), runs);
     return true;
 }

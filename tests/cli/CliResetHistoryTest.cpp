@@ -90,7 +90,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     EXPECT_EQ(0u, history.exitCode);
     EXPECT_EQ(0u, history.out.find("1 reset by the watchdog since ")) << history.out;
     EXPECT_EQ(2u, Occurrences(history.out, "\n")) << history.out;
-    EXPECT_NE(std::string::npos, history.out.find("  check failing since ")) << history.out;
+    EXPECT_NE(std::string::npos, history.out.find("  reset by the watchdog: check failing since ")) << history.out;
     const Finished historyJson = Cli(L"history --json");
     EXPECT_EQ(0u, historyJson.out.find("{\"total\":1,\"first\":\"")) << historyJson.out;
     EXPECT_NE(std::string::npos, historyJson.out.find("\"reason\":\"check failing since ")) << historyJson.out;

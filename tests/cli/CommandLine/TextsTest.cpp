@@ -79,6 +79,15 @@ TEST(StatusReport, KeepAliveKindAndHealth) {
     };
     for (const Case &c : cases) EXPECT_EQ(c.text, cli::KeepAliveStatusText(&c.owner, kNow));
 
+    // The step it takes about a failure follows the health.
+    cli::KeepAliveOwner repairing = Owner(7, true, false, "process hmi.exe not running");
+    cli::SetOwnerText(repairing.step, "repairing (attempt 1 of 2): restart-app C:\\HMI\\hmi.exe");
+    EXPECT_EQ("service, process 7, timeout 300 s, interval 100 s, failing: process hmi.exe not running; repairing "
+              "(attempt 1 of 2): restart-app C:\\HMI\\hmi.exe",
+              cli::KeepAliveStatusText(&repairing, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &repairing, kNow)
+                                     .find(",\"step\":\"repairing (attempt 1 of 2): restart-app C:\\\\HMI\\\\hmi.exe\"}"));
+
     // A record without a terminator (another process's memory) stays within it.
     cli::KeepAliveOwner full = Owner(1, false, false, "");
     memset(full.failingCheck, 'x', sizeof full.failingCheck);
@@ -97,13 +106,14 @@ TEST(StatusReport, JsonLine) {
     cli::ResetHistory resets;
     cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
-              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null},"
-              "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
+              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,\"step\":null},"
+              "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"kind\":\"watchdog\","
+              "\"reason\":\"check \\\"x\\\" failing\"}}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
-                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null},\"resets\":"));
+                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,\"step\":null},\"resets\":"));
 }
 
 struct FreshnessCase {
@@ -144,7 +154,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\"},\"resets\":"))
+                                           "\\\"busy\\\"\",\"step\":null},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
