@@ -67,6 +67,33 @@ public:
     std::string WriteHistory(const cli::ResetHistory &) override { return std::string(); }
 };
 
+// A check that fails at once, and keeps when it answered.
+class FailsNow : public cli::HealthCheck {
+public:
+    cli::CheckResult Run() override {
+        answeredMs = NowMs();
+        return cli::Failing("process nothere.exe not running");
+    }
+    cli::CheckName Name() const override { return {"process", "nothere.exe"}; }
+    double answeredMs = 0;
+};
+
+// The runner, with the time the core asked it to start an attempt.
+class TimedRepairer : public cli::Repairer {
+public:
+    explicit TimedRepairer(cli::Repairer &inner) : m_inner(inner) {}
+    bool Start(std::string &why) override {
+        startedMs = NowMs();
+        return m_inner.Start(why);
+    }
+    cli::RepairState Poll(std::string &why) override { return m_inner.Poll(why); }
+    void Abandon() override { m_inner.Abandon(); }
+    double startedMs = 0;
+
+private:
+    cli::Repairer &m_inner;
+};
+
 std::string OwnImageName() {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -163,25 +190,29 @@ bool BenchRepairStart(const std::wstring &folder, int runs) {
     plan.repairMaximum = 1;
     plan.repairGraceSeconds = 10;
     plan.restartOnFailure = false;
-    std::vector<double> roundMs, programMs;
+    std::vector<double> startMs, roundMs, programMs;
     for (int i = 0; i < runs; ++i) {
         DeleteFileW(started.c_str());
         cli::SystemClock clock{cli::StopSignal()};
         cli::HealthChecker checks;
-        cli::AddPlanChecks(plan, cli::StopSignal(), clock, checks);
+        auto failing = std::make_unique<FailsNow>();
+        FailsNow &check = *failing;
+        checks.Add(std::move(failing));
         cli::LibraryBoard board;
         cli::EventQueue events(std::make_shared<Silent>());
         NoOwner owner;
         NoRecords records;
-        const std::unique_ptr<cli::Repairer> repairer = cli::MakeRepairer(plan, {false, false}, cli::StopSignal());
+        const std::unique_ptr<cli::Repairer> runner = cli::MakeRepairer(plan, {false, false}, cli::StopSignal());
+        TimedRepairer repairer(*runner);
         cli::KeepAliveSeams seams = {board, clock, checks, events, owner, records, nullptr};
-        seams.repairer = repairer.get();
+        seams.repairer = &repairer;
         cli::KeepAliveOwner self = {};
         cli::KeepAliveCore core(plan, seams, self);
         if (core.Arm() != WDT_SUCCESS) return false;
         const double begin = NowMs();
         core.Round();
         roundMs.push_back(NowMs() - begin);
+        startMs.push_back(repairer.startedMs - check.answeredMs);
         while (GetFileAttributesW(started.c_str()) == INVALID_FILE_ATTRIBUTES) {
             if (NowMs() - begin > 30000) {
                 fprintf(stderr, "cli_bench: the repair never began\n");
@@ -193,10 +224,12 @@ bool BenchRepairStart(const std::wstring &folder, int runs) {
         Sleep(200);  // cmd ends; the runner's thread with it
     }
     WDT_Set_Counter(0);
-    for (auto *samples : {&roundMs, &programMs}) std::sort(samples->begin(), samples->end());
-    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "round: failing check to attempt under way",
+    for (auto *samples : {&startMs, &roundMs, &programMs}) std::sort(samples->begin(), samples->end());
+    printf("%-44s median %7.3f ms   max %7.3f ms   (%d runs)\n", "check failing to the attempt's start",
+           startMs[startMs.size() / 2], startMs.back(), runs);
+    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "the whole round that starts it",
            roundMs[roundMs.size() / 2], roundMs.back(), runs);
-    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "...to the repair program's first act (cmd)",
+    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "round start to the program's first act (cmd)",
            programMs[programMs.size() / 2], programMs.back(), runs);
     return true;
 }
