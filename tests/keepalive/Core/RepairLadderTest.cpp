@@ -132,6 +132,8 @@ struct LadderCase {
     bool boardResets;                              // an active count ran out
 };
 
+void PrintTo(const LadderCase &c, std::ostream *out) { *out << c.name; }
+
 const ScriptedRepairer::Attempt kRuns2s = {2000, RepairState::Ran, ""};
 const ScriptedRepairer::Attempt kExits1 = {500, RepairState::Failed, "command \"fix\" exited with 1"};
 
