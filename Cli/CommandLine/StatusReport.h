@@ -44,6 +44,7 @@ std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *
 // One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
 // "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
 // "responding":true|false,"waiting":null|"why the board is not armed yet",
+// "eventLog":null|"why the service's event log failed",
 // "step":null|"repairing (attempt 1 of 2): ..."}; healthy is null
 // before the first round; then "resets" as ResetsJson gives it.
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,

@@ -30,6 +30,9 @@ enum class KeepAliveEvent {
     HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
     LogWorks,            // the log takes lines again after it stopped
     LogNotRotated,       // the log could not be moved to FILE.1
+    PlanNotRestored,     // Active or the unit, changed by another program, could not be put back
+    PlanHoldsAgain,      // after that: the plan holds again
+    EventLogUnavailable, // the event log cannot take the service's events: said on --log or the console
     RepairStarted,       // a repair attempt began: the board is fed while it runs
     RepairWorked,        // the checks passed within its grace
     RepairFailed,        // an attempt did not help
@@ -48,6 +51,12 @@ class KeepAliveEventSink {
 public:
     virtual ~KeepAliveEventSink() = default;
     virtual void Report(KeepAliveEvent event, const std::string &line) = 0;
+    // A sink that can fail keeps why it first did, for whoever writes
+    // elsewhere to say: true once, with `why`.
+    virtual bool TakeFirstFailure(std::string &why) {
+        (void)why;
+        return false;
+    }
 };
 
 // A warning or an error: standard error on the console.

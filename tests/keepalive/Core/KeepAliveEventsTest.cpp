@@ -35,6 +35,9 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
         {KeepAliveEvent::LogWorks, EventSeverity::Information},
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+        {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
+        {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+        {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
         // A repair starting means a check failed; its end either way is news, a failed one a warning.
         {KeepAliveEvent::RepairStarted, EventSeverity::Warning},
         {KeepAliveEvent::RepairWorked, EventSeverity::Information},
