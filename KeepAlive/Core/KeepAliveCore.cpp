@@ -387,8 +387,10 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         WriteLastHealth(RecordedHealth::CheckFailing, checks.failure, leftMs);
         m_seams.events.Report(KeepAliveEvent::CheckFailing,
-                              CheckFailingLine(checks.failure, facts.inGrace, leftMs,
-                                               graceMs > sinceStart ? graceMs - sinceStart : 0));
+                              facts.repairFeeds && !facts.inGrace
+                                  ? CheckFailingWhileRepairedLine(checks.failure)
+                                  : CheckFailingLine(checks.failure, facts.inGrace, leftMs,
+                                                     graceMs > sinceStart ? graceMs - sinceStart : 0));
         break;
     }
     case HealthChange::Passing:

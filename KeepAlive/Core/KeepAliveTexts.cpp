@@ -94,6 +94,10 @@ std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned 
            " unless the checks pass again";
 }
 
+std::string CheckFailingWhileRepairedLine(const std::string &failure) {
+    return "check failing: " + failure + "; a repair runs, and the watchdog is fed while it does";
+}
+
 std::string ChecksPassingLine() { return "all checks pass again: feeding resumed"; }
 
 std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit) {

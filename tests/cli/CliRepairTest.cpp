@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CliCase.h"
+#include "LetEveryoneChange.h"
 #include "Narrow.h"
 #include "Occurrences.h"
 #include "PortTrace.h"
@@ -117,6 +118,27 @@ TEST_F(CliRepair, ARepairCommandThatFailsTwiceEndsInARefusedRestartAndAReset) {
     const Finished history = Cli(L"history");
     EXPECT_EQ(2u, Occurrences(history.out, "  repair: failed: attempt ")) << history.out;
     EXPECT_EQ(0u, Occurrences(history.out, "restart by the keep-alive")) << history.out;
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+    ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+}
+
+// Run as an administrator (as Wine runs every program), the keep-alive runs
+// no repair from a folder that users can change: the attempt fails, saying so.
+TEST_F(CliRepair, AnAdministratorsRepairFromAFolderUsersCanChangeIsNotRun) {
+    const std::wstring open = folder->File(L"open");
+    ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
+    ASSERT_TRUE(LetEveryoneChange(open));
+    ASSERT_TRUE(CopyFileW(folder->File(kHelper).c_str(), (open + L"\\" + kHelper).c_str(), FALSE));
+    WriteFile(L"fix.txt", "0");
+    std::unique_ptr<ChildProcess> keepAlive =
+        StartCli(L"keepalive --timeout 8 --interval 1 --require-process nothere.exe --on-failure reset "
+                 L"--repair-command \"" + open + L"\\cli_check_helper.exe check fix.txt\"");
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(keepAlive->Err(), "repairs used up") > 0; }, kWaitMs))
+        << keepAlive->Err();
+    EXPECT_NE(std::string::npos, keepAlive->Err().find("repair attempt 1 of 1 failed (repair-command \"" +
+                                                       Narrow(open) + "\\cli_check_helper.exe check fix.txt\"): "
+                                                       "users can change " + Narrow(open) + ": "))
+        << keepAlive->Err();
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
 }

@@ -278,6 +278,8 @@ TEST(RepairLadder, StatusShowsTheAttemptAndTheMetricsCountTheResult) {
     ASSERT_EQ(WDT_SUCCESS, ladder.Core().Arm());
     ladder.Core().Run();
     EXPECT_EQ("repairing (attempt 1 of 2): restart-app \"C:\\HMI\\hmi.exe\"", cli::OwnerText(ladder.owner.last.step));
+    EXPECT_NE(std::string::npos, ladder.LineOf(KeepAliveEvent::CheckFailing).find("a repair runs, and the watchdog is fed"))
+        << "not \"feeding stopped\": " << ladder.LineOf(KeepAliveEvent::CheckFailing);
     ladder.clock.StopAt(ladder.start + 40000);
     ladder.Core().Run();
     EXPECT_EQ("", cli::OwnerText(ladder.owner.last.step));
