@@ -9,7 +9,6 @@
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/RecoveryPlan.h"
 #include "KeepAlive/Repair/AppRestart.h"
-#include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
 #include "ToolBase/System/FolderJudge.h"
 #include "ToolBase/System/WideText.h"
 
@@ -36,12 +35,9 @@ struct RepairRunner::Attempt {
 
 namespace {
 
-// The program's full path: as given, or found as a check command's is.
+// The program's full path, found as a check command's is: ".exe" added
+// when it has no extension, as CreateProcess would not.
 bool FindProgram(const std::string &program, std::wstring &path, std::string &why) {
-    if (IsFullPath(program)) {
-        path = Wide(program);
-        return true;
-    }
     wchar_t found[MAX_PATH];
     const DWORD length = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, found, nullptr);
     if (length == 0 || length >= MAX_PATH) {
