@@ -34,6 +34,25 @@ TEST(HealthDecision, FeedsWhenAllPassOrDuringTheGrace) {
     for (const Case &c : cases) EXPECT_EQ(c.feed, cli::ShouldFeed({c.firstFailing, c.inGrace})) << c.firstFailing;
 }
 
+// A repair under way feeds whatever the checks say; a restart Windows
+// accepted feeds nothing, whatever they say; the grace shows the checks
+// and does not act on them.
+TEST(HealthDecision, RepairsFeedAndAnAcceptedRestartDoesNot) {
+    struct Case {
+        int firstFailing;
+        bool inGrace, repairFeeds, restarting, feed, act;
+    } cases[] = {
+        {0, false, true, false, true, true},    {-1, false, false, true, false, true},
+        {-1, true, false, true, false, false},  {0, false, true, true, false, true},
+        {0, true, false, false, true, false},   {0, false, false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        const cli::RoundFacts facts = {c.firstFailing, c.inGrace, c.repairFeeds, c.restarting};
+        EXPECT_EQ(c.feed, cli::ShouldFeed(facts)) << c.firstFailing << c.inGrace << c.repairFeeds << c.restarting;
+        EXPECT_EQ(c.act, cli::ActsOnChecks(facts)) << c.inGrace;
+    }
+}
+
 TEST(HealthDecision, EachChangeOfStateIsSaidOnce) {
     using cli::HealthChange;
     struct Round {

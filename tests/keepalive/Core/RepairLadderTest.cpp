@@ -31,9 +31,10 @@ struct App {
     unsigned long long downAgainMs = kNever;
     std::vector<bool> works;  // by attempt, from 1; missing: it does not
     unsigned long long upSinceMs = kNever;
+    unsigned long long backAtMs = kNever;  // back by itself
 
     bool Up(unsigned long long sinceStartMs) const {
-        if (sinceStartMs < downAtMs) return true;
+        if (sinceStartMs < downAtMs || sinceStartMs >= backAtMs) return true;
         if (upSinceMs == kNever || sinceStartMs < upSinceMs) return false;
         return downAgainMs == kNever || sinceStartMs < upSinceMs + downAgainMs;
     }
@@ -229,8 +230,9 @@ TEST(RepairLadder, ARepairPastItsTimeIsGivenUp) {
 // accepted, the board counts the restart timeout, the history has the
 // restart, and nothing feeds the board again, nor undoes it on the way out.
 TEST(RepairLadder, AnAcceptedRestartIsRecordedThenTheBoardCountsTheRestartTimeout) {
+    // Back by itself while Windows restarts: passing rounds feed no more.
     Ladder ladder("--timeout 10 --interval 3 --require-process hmi.exe --restart-timeout 5m --disable-on-exit",
-                  {2000, kNever, {}}, kRuns2s);
+                  {2000, kNever, {}, kNever, 12000}, kRuns2s);
     ladder.RunFor(30000);
     ASSERT_EQ(1u, ladder.restarter.asked.size());
     EXPECT_EQ(cli::RecordedHealth::Restarting, ladder.restarter.recordAtRequest[0]);
