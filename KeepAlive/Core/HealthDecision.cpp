@@ -7,10 +7,10 @@ bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs) 
 }
 
 bool ShouldFeed(const RoundFacts &facts) {
-    return !facts.restarting && (facts.firstFailing < 0 || facts.inGrace || facts.repairFeeds);
+    return !facts.restarting && (facts.firstFailing < 0 || !ActsOnFailure(facts) || facts.repairFeeds);
 }
 
-bool ActsOnChecks(const RoundFacts &facts) { return !facts.inGrace; }
+bool ActsOnFailure(const RoundFacts &facts) { return !facts.inGrace && facts.mode == RoundMode::Acting; }
 
 HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
     if (facts.firstFailing < 0) {
@@ -18,10 +18,12 @@ HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
         memory.reportedFailing = -1;
         return HealthChange::Passing;
     }
-    if (memory.reportedFailing == facts.firstFailing && memory.reportedInGrace == facts.inGrace)
+    if (memory.reportedFailing == facts.firstFailing && memory.reportedInGrace == facts.inGrace &&
+        memory.reportedMode == facts.mode)
         return HealthChange::None;
     memory.reportedFailing = facts.firstFailing;
     memory.reportedInGrace = facts.inGrace;
+    memory.reportedMode = facts.mode;
     return HealthChange::Failing;
 }
 

@@ -2,6 +2,7 @@
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Core/RecoveryTexts.h"
+#include "KeepAlive/Core/MaintenanceTexts.h"
 #include "KeepAlive/Journal/ResetTexts.h"
 #include "Tarrow_WDT.h"
 #include "ToolBase/Texts/ResultMessages.h"
@@ -128,6 +129,9 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
     self.running = running;
     self.healthy = m_self.healthy;
     self.timeoutSeconds = m_plan.effectiveSeconds;
+    self.held = m_hold.held;
+    self.paused = m_pause.paused;
+    self.pausedUntilUnix = m_pause.until.unixSeconds;
     MetricsSnapshot metrics = WithReadings(m_metricsBase, up ? &board : nullptr, self);
     if (checks) {
         // The checks do not change during a run: asked once.
@@ -158,6 +162,7 @@ int KeepAliveCore::Arm() {
     SetOwnerText(m_self.waitingFor, "");
     m_seams.owner.Update(m_self);
     m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
+    DecideHold();
     // A record from an earlier run would give a later reset the wrong reason.
     WriteLastHealth(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, 0));
     PublishMetrics(true, nullptr, nullptr);
@@ -180,17 +185,27 @@ bool KeepAliveCore::ArmWhenReady() {
 void KeepAliveCore::Run() {
     unsigned long long roundStart = m_start;
     for (;;) {
-        if (!m_seams.clock.WaitUntil(roundStart + NextRoundDelayMs(m_plan, m_refreshFailed))) return;
+        switch (m_seams.clock.WaitForRound(roundStart + NextRoundDelayMs(m_plan, m_refreshFailed))) {
+        case Clock::Woken::Stop: return;
+        // A pause may come while a check fails and the board is close to
+        // running out: its round feeds at once.
+        case Clock::Woken::Request:
+            if (!TakeRequests()) continue;
+            break;
+        case Clock::Woken::Due: break;
+        }
         roundStart = m_seams.clock.NowMs();
         if (!Round()) return;
     }
 }
 
 bool KeepAliveCore::Round() {
+    TakeRequests();
     const ChecksOutcome checks = m_seams.checks.Run();
     if (checks.aborted) return false;
     const unsigned long long now = m_seams.clock.NowMs();
-    RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
+    RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start),
+                        NoteMaintenance(checks.firstFailing < 0, now)};
     const LadderRound ladder = Recover(checks, facts, now);
     facts.repairFeeds = ladder.feed;
     facts.restarting = m_ladder.step == LadderStep::Restarting;
@@ -241,7 +256,7 @@ bool KeepAliveCore::Round() {
 LadderRound KeepAliveCore::Recover(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now) {
     std::string why;
     const RepairState repair = m_seams.repairer ? m_seams.repairer->Poll(why) : RepairState::Idle;
-    const LadderFacts ladderFacts = {checks.firstFailing >= 0, ActsOnChecks(facts), now, now - m_lastFeed, repair};
+    const LadderFacts ladderFacts = {checks.firstFailing >= 0, ActsOnFailure(facts), now, now - m_lastFeed, repair};
     const unsigned attempt = m_ladder.attempts;  // of an attempt that ends now
     LadderRound round = NextLadderRound(m_ladder, m_plan, ladderFacts);
     if (round.ended == AttemptEnd::TimedOut && m_seams.repairer) m_seams.repairer->Abandon();
@@ -387,7 +402,9 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         WriteLastHealth(RecordedHealth::CheckFailing, checks.failure, leftMs);
         m_seams.events.Report(KeepAliveEvent::CheckFailing,
-                              facts.repairFeeds && !facts.inGrace
+                              facts.mode != RoundMode::Acting
+                                  ? CheckNotActedOnLine(checks.failure, facts.mode, m_pause)
+                              : facts.repairFeeds && !facts.inGrace
                                   ? CheckFailingWhileRepairedLine(checks.failure)
                                   : CheckFailingLine(checks.failure, facts.inGrace, leftMs,
                                                      graceMs > sinceStart ? graceMs - sinceStart : 0));
@@ -399,6 +416,73 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         break;
     case HealthChange::None: break;
     }
+}
+
+void KeepAliveCore::DecideHold() {
+    if (m_holdDecided) return;
+    m_holdDecided = true;
+    if (!m_plan.resetLimitCount) return;
+    const HistoryRead read = ReadHistory();
+    unsigned recent = read.read == RecordRead::Found
+                          ? RecentResets(read.history, m_seams.journal.Now().unixSeconds, m_plan.resetLimitSeconds)
+                          : 0;
+    // The reset this start noticed counts, in the history yet or not.
+    if (m_resetToRecord) ++recent;
+    m_hold = StartHold(m_plan.resetLimitCount, m_plan.resetLimitSeconds, recent);
+    if (!m_hold.held) return;
+    ShowMaintenance();
+    m_seams.owner.Update(m_self);
+    m_seams.events.Report(KeepAliveEvent::Held, HeldLine(m_hold));
+}
+
+bool KeepAliveCore::TakeRequests() {
+    if (!m_seams.requests) return false;
+    MaintenanceRequest request;
+    unsigned long sequence = 0;
+    if (!m_seams.requests->Take(request, sequence)) return false;
+    // Whoever asked waits for the answer on the owner page: it comes first.
+    const std::string refusal = MaintenanceRefusal(request);
+    const PauseState before = m_pause;
+    const bool wasHeld = m_hold.held;
+    if (refusal.empty() && request.kind == MaintenanceKind::Pause) {
+        m_pause = StartPause(request.seconds, request.reason, m_seams.clock.NowMs(), m_seams.journal.Now());
+    } else if (refusal.empty()) {
+        m_pause = PauseState();
+        m_hold.held = false;
+    }
+    m_self.requestAnswered = sequence;
+    SetOwnerText(m_self.requestRefused, refusal);
+    ShowMaintenance();
+    m_seams.owner.Update(m_self);
+
+    if (!refusal.empty()) {
+        m_seams.events.Report(KeepAliveEvent::RequestRefused, RequestRefusedLine(refusal));
+    } else if (request.kind == MaintenanceKind::Pause) {
+        m_seams.events.Report(KeepAliveEvent::Paused, PausedLine(m_pause));
+    } else {
+        if (before.paused) m_seams.events.Report(KeepAliveEvent::PauseEnded, PauseEndedLine(before.until, true));
+        if (wasHeld) m_seams.events.Report(KeepAliveEvent::HoldEnded, HoldEndedLine(m_hold, true));
+    }
+    return true;
+}
+
+RoundMode KeepAliveCore::NoteMaintenance(bool allPassing, unsigned long long now) {
+    const WallTime until = m_pause.until;
+    if (PauseRunOut(m_pause, now)) m_seams.events.Report(KeepAliveEvent::PauseEnded, PauseEndedLine(until, false));
+    if (NoteHoldRound(m_hold, allPassing, now))
+        m_seams.events.Report(KeepAliveEvent::HoldEnded, HoldEndedLine(m_hold, false));
+    ShowMaintenance();  // the round's owner page shows it
+    return ModeOf(m_hold, m_pause);
+}
+
+void KeepAliveCore::ShowMaintenance() {
+    m_self.held = m_hold.held;
+    m_self.heldResets = m_hold.resets;
+    m_self.heldWindowSeconds = m_hold.windowSeconds;
+    m_self.paused = m_pause.paused;
+    m_self.pausedUntilUnix = m_pause.until.unixSeconds;
+    m_self.pausedUntilOffsetMinutes = m_pause.until.offsetMinutes;
+    SetOwnerText(m_self.pauseReason, m_pause.reason);
 }
 
 int KeepAliveCore::Leave(bool shutdown) {

@@ -33,6 +33,11 @@ enum class KeepAliveEvent {
     PlanNotRestored,     // Active or the unit, changed by another program, could not be put back
     PlanHoldsAgain,      // after that: the plan holds again
     EventLogUnavailable, // the event log cannot take the service's events: said on --log or the console
+    Held,                // started after a reset loop: checks are shown, not acted on
+    HoldEnded,           // the checks passed for the window, or keepalive resume
+    Paused,              // keepalive pause: checks are shown, not acted on, until it ends
+    PauseEnded,          // it ran out, or keepalive resume
+    RequestRefused,      // the request page held something the keep-alive does not take
     RepairStarted,       // a repair attempt began: the board is fed while it runs
     RepairWorked,        // the checks passed within its grace
     RepairFailed,        // an attempt did not help

@@ -148,7 +148,8 @@ struct SystemSeams {
     SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, const HostPolicy &policy, bool asAdministrator)
         : stops{StopRequestEvent(), instance.StopEvent()},
           stop{stops, instance.StopEvent() ? 2ul : 1ul},
-          clock(stop),
+          clock(stop, instance.RequestEvent()),
+          requests(instance),
           repairer(MakeRepairer(plan, {policy.startsInConsoleSession, asAdministrator}, stop)),
           restarter(plan.restartOnFailure ? MakeWindowsRestarter() : nullptr) {
         AddPlanChecks(plan, stop, clock, checks);
@@ -159,7 +160,7 @@ struct SystemSeams {
         }
     }
     KeepAliveSeams ForCore(KeepAliveEventSink &events, OwnerPage &owner) {
-        KeepAliveSeams seams = {board, clock, checks, events, owner, journal, metrics.get()};
+        KeepAliveSeams seams = {board, clock, checks, events, owner, journal, metrics.get(), &requests};
         seams.repairer = repairer.get();
         seams.restarter = restarter.get();
         return seams;
@@ -172,6 +173,7 @@ struct SystemSeams {
     LibraryBoard board;
     JournalFiles journal;
     std::unique_ptr<MetricsFile> metrics;
+    MaintenanceInbox &requests;  // keepalive pause and resume, on the instance's request page
     std::unique_ptr<Repairer> repairer;  // null without a repair
     std::unique_ptr<Restarter> restarter;  // null with --on-failure reset
 };

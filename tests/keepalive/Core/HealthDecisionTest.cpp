@@ -47,9 +47,11 @@ TEST(HealthDecision, RepairsFeedAndAnAcceptedRestartDoesNot) {
         {0, true, false, false, true, false},   {0, false, false, false, false, true},
     };
     for (const Case &c : cases) {
-        const cli::RoundFacts facts = {c.firstFailing, c.inGrace, c.repairFeeds, c.restarting};
+        cli::RoundFacts facts = {c.firstFailing, c.inGrace};
+        facts.repairFeeds = c.repairFeeds;
+        facts.restarting = c.restarting;
         EXPECT_EQ(c.feed, cli::ShouldFeed(facts)) << c.firstFailing << c.inGrace << c.repairFeeds << c.restarting;
-        EXPECT_EQ(c.act, cli::ActsOnChecks(facts)) << c.inGrace;
+        EXPECT_EQ(c.act, cli::ActsOnFailure(facts)) << c.inGrace;
     }
 }
 

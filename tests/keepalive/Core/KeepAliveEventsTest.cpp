@@ -38,6 +38,11 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
         {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
         {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
+        {KeepAliveEvent::Held, EventSeverity::Warning},
+        {KeepAliveEvent::HoldEnded, EventSeverity::Information},
+        {KeepAliveEvent::Paused, EventSeverity::Warning},
+        {KeepAliveEvent::PauseEnded, EventSeverity::Information},
+        {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
         // A repair starting means a check failed; its end either way is news, a failed one a warning.
         {KeepAliveEvent::RepairStarted, EventSeverity::Warning},
         {KeepAliveEvent::RepairWorked, EventSeverity::Information},
