@@ -26,6 +26,7 @@ enum class CommandKind {
     ServiceStop,
     ServiceRun,
     ServiceCheck,
+    SessionAgent,  // the service's agent in the user's session; not a command for people
 };
 
 enum class HelpTopic { General, Status, History, Set, Trigger, Clear, KeepAlive, Service };
@@ -38,6 +39,7 @@ struct Command {
     int value = 0;      // SetActive and SetMode 0 or 1, SetCounter 0..255
     KeepAlivePlan keepAlive = {};
     std::vector<std::string> serviceOptions;  // ServiceInstall: the keep-alive options as typed
+    std::string agentToken;                   // SessionAgent: what names its pipe
 };
 
 struct ParseResult {

@@ -15,6 +15,7 @@
 #include "KeepAlive/Published/JournalFiles.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Run/SystemClock.h"
+#include "KeepAlive/Session/SessionAgents.h"
 #include "ToolBase/System/AdministratorRights.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/System/FolderJudge.h"
@@ -116,7 +117,9 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     const StopSignal stop = {stops, instance.StopEvent() ? 2ul : 1ul};
     SystemClock clock(stop);
     HealthChecker checks;
-    AddPlanChecks(plan, stop, clock, checks);
+    // The service cannot see the user's desktop: it asks an agent in the user's session.
+    AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
+                  host.service ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere);
     LibraryBoard board;
     JournalFiles records;
     std::unique_ptr<MetricsFile> metrics;
