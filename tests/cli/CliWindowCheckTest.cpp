@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CliCase.h"
+#include "FileText.h"
 #include "Occurrences.h"
 #include "PortTrace.h"
 #include "WaitUntil.h"
@@ -35,8 +36,10 @@ TEST_F(CliWindowCheck, FeedsWhileTheWindowAnswersAndStopsWithinWPlusSOnceItHangs
     std::unique_ptr<WindowApplication> application(new WindowApplication(program, L"Line 3"));
     ASSERT_TRUE(application->WaitForWindow());
     // W 1 s, S 1 s: T 8 s leaves room for the round's bus waits.
-    std::unique_ptr<ChildProcess> keepAlive = StartCli(
-        L"keepalive --timeout 8 --interval 1 --window-timeout 1 --responsive-window console_hmi.exe");
+    const std::wstring metrics = folder->File(L"keepalive.prom");
+    std::unique_ptr<ChildProcess> keepAlive =
+        StartCli(L"keepalive --timeout 8 --interval 1 --window-timeout 1 --responsive-window console_hmi.exe "
+                 L"--metrics-file \"" + metrics + L"\"");
     ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
     EXPECT_NE(std::string::npos, keepAlive->Out().find("checks: windows of console_hmi.exe answering within 1 s"))
         << keepAlive->Out();
@@ -71,10 +74,8 @@ TEST_F(CliWindowCheck, FeedsWhileTheWindowAnswersAndStopsWithinWPlusSOnceItHangs
     // Shown as every check is: its reason in the status line, its series by kind and target.
     WaitFor([&] { return Cli(L"status").out.find("failing: console_hmi.exe has no window\n") != std::string::npos; },
             "the status line");
-    const Finished metrics = Cli(L"status --prometheus");
-    EXPECT_NE(std::string::npos,
-              metrics.out.find("tarrow_wdt_check_passing{check=\"window\",target=\"console_hmi.exe\"} 0\n"))
-        << metrics.out;
+    const std::string series = "tarrow_wdt_check_passing{check=\"window\",target=\"console_hmi.exe\"} 0\n";
+    WaitFor([&] { return ReadFileText(metrics).find(series) != std::string::npos; }, series);
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
 }
