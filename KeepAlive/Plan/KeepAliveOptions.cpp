@@ -255,7 +255,9 @@ bool WindowTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &err
         return false;
     }
     const std::string &text = given.Value(kWindowTimeout);
-    const std::string accepted = "use 1 to " + std::to_string(plan.intervalSeconds) + " seconds, at most the interval";
+    const std::string accepted = plan.intervalSeconds > 1
+                                     ? "use 1 to " + std::to_string(plan.intervalSeconds) + " seconds, at most the interval"
+                                     : std::string("use 1 s, the interval");
     unsigned long long seconds = 0;
     if (!ParseNonZeroDuration("--window-timeout", text, accepted, seconds, error)) return false;
     if (seconds > plan.intervalSeconds) {
