@@ -16,6 +16,6 @@ namespace cli {
 // round at most; `askWindows` looks at a program's windows, here or through
 // the service's agent in the user's session.
 void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker,
-                   ProcessLister listProcesses = ListRunningProcesses, WindowAsker askWindows = AskWindowsHere);
+                   ProcessLister listProcesses = ListRunningProcesses, WindowAsker askWindows = AskWindowsHere());
 
 }  // namespace cli

@@ -17,8 +17,9 @@ namespace cli {
 // The verdict on the windows of `image`, within `timeoutSeconds` in all.
 using WindowAsker = std::function<CheckResult(const std::string &image, unsigned timeoutSeconds)>;
 
-// The console keep-alive's: a look at this session's desktop (WindowSurvey.h).
-CheckResult AskWindowsHere(const std::string &image, unsigned timeoutSeconds);
+// The console keep-alive's: a look at this session's desktop (WindowSurvey.h),
+// one for all its window checks.
+WindowAsker AskWindowsHere();
 
 class WindowCheck : public HealthCheck {
 public:

@@ -119,7 +119,7 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
     HealthChecker checks;
     // The service cannot see the user's desktop: it asks an agent in the user's session.
     AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
-                  host.service ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere);
+                  host.service ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
     LibraryBoard board;
     JournalFiles records;
     std::unique_ptr<MetricsFile> metrics;

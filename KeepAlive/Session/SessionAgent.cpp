@@ -42,6 +42,7 @@ int RunSessionAgent(const std::string &token) {
     DWORD mode = PIPE_READMODE_MESSAGE;
     if (!SetNamedPipeHandleState(pipe.Get(), &mode, nullptr, nullptr)) return kExitFailure;
     char buffer[kAgentMessageBytes];
+    WindowSurvey survey;
     for (;;) {
         DWORD read = 0;
         // Fails when the service ends or lets go of the pipe, and for a message too long.
@@ -49,7 +50,7 @@ int RunSessionAgent(const std::string &token) {
         std::string image;
         unsigned long timeoutMs = 0;
         if (!ReadAgentQuestion(std::string(buffer, read), image, timeoutMs)) break;
-        const std::string answer = AgentAnswer(SurveyWindows(Wide(image), timeoutMs));
+        const std::string answer = AgentAnswer(survey.Look(Wide(image), timeoutMs));
         DWORD written = 0;
         if (!WriteFile(pipe.Get(), answer.data(), static_cast<DWORD>(answer.size()), &written, nullptr)) break;
     }

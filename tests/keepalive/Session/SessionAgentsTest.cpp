@@ -96,17 +96,17 @@ protected:
 TEST_F(SessionAgents, TheAgentsVerdictsAreTheConsoleKeepAlivesOwn) {
     EXPECT_EQ(std::string(kImage) + " is not running", AskUntilAnswered().reason);
     EXPECT_NE(0u, agents->AgentId());
-    EXPECT_EQ(cli::AskWindowsHere(kImage, 2).reason, agents->Ask(kImage, 2).reason);
+    EXPECT_EQ(cli::AskWindowsHere()(kImage, 2).reason, agents->Ask(kImage, 2).reason);
 
     std::unique_ptr<WindowApplication> application(new WindowApplication(program, L""));
     Sleep(200);
     EXPECT_EQ(std::string(kImage) + " has no window", agents->Ask(kImage, 2).reason);
-    EXPECT_EQ(cli::AskWindowsHere(kImage, 2).reason, agents->Ask(kImage, 2).reason);
+    EXPECT_EQ(cli::AskWindowsHere()(kImage, 2).reason, agents->Ask(kImage, 2).reason);
 
     application.reset(new WindowApplication(program, L"Line 3"));
     ASSERT_TRUE(application->WaitForWindow());
     EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
-    EXPECT_EQ(cli::CheckVerdict::Passing, cli::AskWindowsHere(kImage, 2).verdict);
+    EXPECT_EQ(cli::CheckVerdict::Passing, cli::AskWindowsHere()(kImage, 2).verdict);
 
     application->Hang();
     const std::string hung = "window 'Line 3' of " + std::string(kImage) + " (pid " +
@@ -114,7 +114,7 @@ TEST_F(SessionAgents, TheAgentsVerdictsAreTheConsoleKeepAlivesOwn) {
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(hung, agents->Ask(kImage, 1).reason);
     EXPECT_LT(GetTickCount64() - start, 1300u);
-    EXPECT_EQ(hung, cli::AskWindowsHere(kImage, 1).reason);
+    EXPECT_EQ(hung, cli::AskWindowsHere()(kImage, 1).reason);
     application->Answer();
     EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
     EXPECT_EQ(1u, sessions->tokens.size()) << "one agent answered every question";

@@ -69,4 +69,32 @@ TEST_F(WindowSurvey, AWindowThatStopsTakingMessagesFailsWithinTheWaitAndAnswersA
     EXPECT_EQ(cli::WindowState::Answering, Survey().state);
 }
 
+// The survey kept round after round, as the keep-alive and the agent keep
+// it, remembers the processes it met: a program started later, or ended,
+// is seen all the same.
+TEST_F(WindowSurvey, AKeptSurveySeesProgramsThatStartAndEndBetweenLooks) {
+    cli::WindowSurvey survey;
+    std::unique_ptr<WindowApplication> first(new WindowApplication(program, L"First"));
+    ASSERT_TRUE(first->WaitForWindow());
+    EXPECT_EQ(cli::WindowState::Answering, survey.Look(kImage, 2000).state);
+
+    WindowApplication second(program, L"Second");
+    ASSERT_TRUE(second.WaitForWindow());
+    second.Hang();
+    cli::WindowFinding finding = survey.Look(kImage, 500);
+    EXPECT_EQ(cli::WindowState::TimedOut, finding.state);
+    EXPECT_EQ(second.Id(), finding.processId);
+    EXPECT_EQ("Second", finding.title);
+    second.Answer();
+
+    first.reset();
+    EXPECT_EQ(cli::WindowState::Answering, survey.Look(kImage, 2000).state);
+    second.Process().Kill();
+    ASSERT_TRUE(second.Process().WaitForExit(10000));
+    EXPECT_EQ(cli::WindowState::NotRunning, survey.Look(kImage, 2000).state);
+    WindowApplication windowless(program, L"");
+    Sleep(200);
+    EXPECT_EQ(cli::WindowState::NoWindow, survey.Look(kImage, 2000).state);
+}
+
 }  // namespace
