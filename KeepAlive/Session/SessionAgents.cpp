@@ -19,6 +19,8 @@ namespace {
 const unsigned long kNoSession = 0xFFFFFFFF;
 // What the agent's own wait leaves for the answer to come back.
 const unsigned long long kAnswerMarginMs = 250;
+// How long an agent whose pipe broke is given to be seen ending.
+const unsigned long long kDyingMs = 100;
 
 bool RandomToken(std::string &token) {
     unsigned char random[kAgentTokenDigits / 2];
@@ -60,6 +62,14 @@ struct SessionAgents::Agent {
     unsigned long session = kNoSession;
     AgentPipe pipe;
 };
+
+namespace {
+
+bool Alive(const SessionAgents::Agent &agent) {
+    return WaitForSingleObject(agent.program.process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+}  // namespace
 
 SessionAgents::SessionAgents(std::unique_ptr<UserProgramStarter> starter, const std::wstring &program)
     : m_starter(std::move(starter)), m_program(program), m_changesSeen(SessionChangeCount()) {}
@@ -119,35 +129,45 @@ CheckResult SessionAgents::Ask(const std::string &image, unsigned timeoutSeconds
         EndAgent();
         return Failing(NobodyAtConsoleText());
     }
-    if (m_agent && (m_agent->session != session || WaitForSingleObject(m_agent->program.process.Get(), 0) != WAIT_TIMEOUT))
-        EndAgent();
-    if (!m_agent) {
-        std::string why;
-        if (!StartAgent(session, why))
-            return Failing(why == NobodyAtConsoleText() ? why : AgentNotStartedText(image, why));
-    }
     const CheckResult silent = Failing(AgentNoAnswerText(image, timeoutSeconds));
-    // An agent still starting keeps its pipe for the next round.
-    const PipeEnd connected = m_agent->pipe.Connect(m_agent->program.id, deadline, m_refused);
-    if (connected == PipeEnd::TimedOut) return silent;
-    if (connected == PipeEnd::Failed) {
+    // An agent found dead, before the question or during it, is replaced
+    // at once: the round goes on with a new one.
+    for (int agents = 0; agents < 2; ++agents) {
+        if (m_agent && (m_agent->session != session || !Alive(*m_agent))) EndAgent();
+        if (!m_agent) {
+            std::string why;
+            if (!StartAgent(session, why))
+                return Failing(why == NobodyAtConsoleText() ? why : AgentNotStartedText(image, why));
+        }
+        // An agent still starting keeps its pipe for the next round.
+        const PipeEnd connected = m_agent->pipe.Connect(m_agent->program.id, deadline, m_refused);
+        if (connected == PipeEnd::TimedOut) return silent;
+        if (connected == PipeEnd::Done) {
+            const unsigned long long now = GetTickCount64();
+            const unsigned long long left = deadline > now ? deadline - now : 0;
+            const unsigned long long wait = left > 2 * kAnswerMarginMs ? left - kAnswerMarginMs : left / 2;
+            if (wait == 0) return silent;
+            std::string answer;
+            WindowFinding finding;
+            const PipeEnd asked =
+                m_agent->pipe.Ask(AgentQuestion(image, static_cast<unsigned long>(wait)), answer, deadline);
+            if (asked == PipeEnd::Done && ReadAgentAnswer(answer, finding))
+                return WindowCheckResult(image, finding, timeoutSeconds);
+            if (asked == PipeEnd::TimedOut) {
+                // A question left unanswered would be taken for the next one's answer.
+                EndAgent();
+                return silent;
+            }
+        }
+        // Its pipe breaks a moment before the process is seen to end.
+        const unsigned long long now = GetTickCount64();
+        const unsigned long long left = deadline > now ? deadline - now : 0;
+        const bool died = WaitForSingleObject(m_agent->program.process.Get(),
+                                              static_cast<DWORD>(left < kDyingMs ? left : kDyingMs)) == WAIT_OBJECT_0;
         EndAgent();
-        return silent;
+        if (!died) return silent;
     }
-    const unsigned long long now = GetTickCount64();
-    const unsigned long long left = deadline > now ? deadline - now : 0;
-    const unsigned long long wait = left > 2 * kAnswerMarginMs ? left - kAnswerMarginMs : left / 2;
-    if (wait == 0) return silent;
-    std::string answer;
-    WindowFinding finding;
-    if (m_agent->pipe.Ask(AgentQuestion(image, static_cast<unsigned long>(wait)), answer, deadline) !=
-                         PipeEnd::Done ||
-        !ReadAgentAnswer(answer, finding)) {
-        // A question left unanswered would be taken for the next one's answer.
-        EndAgent();
-        return silent;
-    }
-    return WindowCheckResult(image, finding, timeoutSeconds);
+    return silent;
 }
 
 WindowAsker AskThroughSessionAgent(std::unique_ptr<UserProgramStarter> starter) {

@@ -642,6 +642,7 @@ TEST_F(CliService, AsksAnAgentInTheUsersSessionAndStartsItAgainWhenItDies) {
     EXPECT_LT(GetTickCount64() - killed, 2000u + 2000u + 1000u) << "within a round: S, W and a moment";
     const size_t fed = CounterWrites(pid).size();
     EXPECT_GT(WaitForMore([&] { return CounterWrites(pid).size(); }, fed), fed) << Log();
+    EXPECT_EQ(std::string::npos, Log().find("the session agent")) << "the round that found it dead started another";
 
     HANDLE last = OpenProcess(SYNCHRONIZE, FALSE, next[0]);
     ASSERT_TRUE(last);

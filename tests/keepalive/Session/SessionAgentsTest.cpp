@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CaseFolder.h"
@@ -35,7 +37,9 @@ public:
     unsigned long session = 1;
     std::wstring substitute;           // started instead of the agent, when set
     std::wstring substituteArguments;  // with these, when set
+    std::atomic<int> substitutesLeft{1000};  // for so many starts
     std::vector<std::string> tokens;   // each agent's pipe token, as started
+    std::atomic<unsigned long> lastStarted{0};
 
     unsigned long SessionId() override { return session; }
     bool Start(const cli::ProgramToStart &request, cli::StartedProgram &started, std::string &why) override {
@@ -46,9 +50,13 @@ public:
         const std::string arguments = cli::Utf8(request.arguments);
         tokens.push_back(arguments.substr(arguments.find(' ') + 1));
         cli::ProgramToStart asked = request;
-        if (!substitute.empty()) asked.program = substitute;
-        if (!substituteArguments.empty()) asked.arguments = substituteArguments;
-        return m_self->Start(asked, started, why);
+        if (substitutesLeft-- > 0) {
+            if (!substitute.empty()) asked.program = substitute;
+            if (!substituteArguments.empty()) asked.arguments = substituteArguments;
+        }
+        if (!m_self->Start(asked, started, why)) return false;
+        lastStarted = started.id;
+        return true;
     }
 
 private:
@@ -171,6 +179,26 @@ TEST_F(SessionAgents, AnAgentThatDiedIsStartedAgainByTheNextQuestion) {
     const cli::CheckResult result = agents->Ask(kImage, 8);
     EXPECT_EQ(cli::CheckVerdict::Passing, result.verdict) << result.reason;
     EXPECT_NE(first, agents->AgentId());
+    EXPECT_EQ(2u, sessions->tokens.size());
+
+    // One that dies with the question asked: the same question starts another.
+    agents.reset();
+    auto fake = std::make_unique<FakeSessions>();
+    sessions = fake.get();
+    sessions->substitute = testsupport::BinFolder() + L"silent_agent.exe";
+    sessions->substitutesLeft = 1;  // the next one is the tool
+    agents = std::make_unique<cli::SessionAgents>(std::move(fake), testsupport::BinFolder() + L"Tarrow_WDT_Cli.exe");
+    std::thread killer([&] {
+        DWORD silent = 0;
+        testsupport::WaitUntil([&] { return (silent = sessions->lastStarted) != 0; }, 10000);
+        Sleep(500);  // asked by now
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, silent);
+        if (process) TerminateProcess(process, 1);
+        if (process) CloseHandle(process);
+    });
+    const cli::CheckResult asked = agents->Ask(kImage, 8);
+    killer.join();
+    EXPECT_EQ(cli::CheckVerdict::Passing, asked.verdict) << asked.reason;
     EXPECT_EQ(2u, sessions->tokens.size());
 }
 
