@@ -12,10 +12,14 @@ namespace {
 // Where the options' explanations begin in the keep-alive's help.
 const size_t kOptionColumn = 24;
 
+// "Checks (each repeatable but --min-free-memory; ...):", then
 // "--require-process NAME  a process with ...", one row per check kind in
 // the checks' order; an explanation of several lines keeps its column.
 std::string CheckOptionsHelp() {
-    std::string text;
+    std::string once;
+    for (const CheckKind &kind : kCheckKinds)
+        if (!kind.repeatable) once += std::string(once.empty() ? " but " : ", ") + kind.option;
+    std::string text = "Checks (each repeatable" + once + "; the counter is rewritten only while all pass):\n";
     for (const CheckKind &kind : kCheckKinds) {
         const std::string value = kind.quotedValue ? "\"" + std::string(kind.placeholder) + "\"" : kind.placeholder;
         std::string line = std::string(kind.option) + " " + value;
@@ -114,8 +118,7 @@ const char kKeepAliveHead[] =
     "                   at least 1 s.\n"
     "--disable-on-exit  a clean stop writes counter 0, so stopping on purpose does not\n"
     "                   reset the board; a crash or a hang still does.\n"
-    "\n"
-    "Checks (each repeatable; the counter is rewritten only while all pass):\n";
+    "\n";
 
 // The check options follow, from their kinds' rows.
 

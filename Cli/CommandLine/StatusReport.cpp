@@ -51,9 +51,11 @@ bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long now
 
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick) {
     if (!keepAlive) return "not running";
+    const std::string eventLog = OwnerText(keepAlive->eventLogProblem);
     return std::string(keepAlive->service ? "service" : "console") + ", process " +
            std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
-           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick);
+           " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick) +
+           (eventLog.empty() ? std::string() : "; event log: " + eventLog);
 }
 
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
@@ -77,6 +79,10 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         Bool(KeepAliveResponding(*keepAlive, nowTick)) + ",\"waiting\":" +
                         (OwnerText(keepAlive->waitingFor).empty() ? std::string("null")
                                                                    : JsonString(OwnerText(keepAlive->waitingFor))) +
+                        ",\"eventLog\":" +
+                        (OwnerText(keepAlive->eventLogProblem).empty()
+                             ? std::string("null")
+                             : JsonString(OwnerText(keepAlive->eventLogProblem))) +
                         "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +

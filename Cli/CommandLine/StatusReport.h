@@ -41,7 +41,8 @@ std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *
                               unsigned long long nowTick, const ResetHistory &resets = ResetHistory());
 // One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
 // "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
-// "responding":true|false,"waiting":null|"why the board is not armed yet"}; healthy is null
+// "responding":true|false,"waiting":null|"why the board is not armed yet",
+// "eventLog":null|"why the service's event log failed"}; healthy is null
 // before the first round; then "resets" as ResetsJson gives it.
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
                              unsigned long long nowTick, const ResetHistory &resets = ResetHistory());

@@ -25,12 +25,23 @@ bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found) {
     return found.active != 1 || found.unit != static_cast<int>(plan.unit);
 }
 
-bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found) {
+RestoreChange NotePlanRestore(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found,
+                              bool restoreFailed) {
+    const bool changed = PlanChanged(plan, found);
     // Both are 0 or 1 here; anything else reads as a change of its own.
-    const int key = PlanChanged(plan, found) ? (found.active & 0xFF) * 256 + (found.unit & 0xFF) : -1;
-    const bool say = key >= 0 && key != memory.planFound;
+    const int key = changed ? (found.active & 0xFF) * 256 + (found.unit & 0xFF) : -1;
+    const bool newChange = changed && key != memory.planFound;
     memory.planFound = key;
-    return say;
+    if (changed && restoreFailed) {
+        if (memory.restoreFailing) return RestoreChange::None;
+        memory.restoreFailing = true;
+        return RestoreChange::NotRestored;
+    }
+    if (memory.restoreFailing) {
+        memory.restoreFailing = false;
+        return RestoreChange::RestoredAgain;
+    }
+    return newChange ? RestoreChange::Restored : RestoreChange::None;
 }
 
 RefreshChange NoteRefresh(HealthMemory &memory, bool failed) {

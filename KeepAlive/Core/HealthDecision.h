@@ -21,6 +21,7 @@ struct HealthMemory {
     int reportedFailing = -1;    // the failing check last reported; -1 after "passing again"
     bool reportedInGrace = false;
     int planFound = -1;          // what the last round found changed (PlanFinding); -1: as planned
+    bool restoreFailing = false; // putting the plan back failed, and nothing has held it since
     bool refreshFailing = false; // the last refresh failed
 };
 
@@ -37,9 +38,14 @@ HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts);
 
 bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found);
 
-// True when a round finds the watchdog changed in a way the last round did
-// not: another program that keeps changing it back is said once.
-bool NotePlanChanged(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found);
+enum class RestoreChange { None, Restored, NotRestored, RestoredAgain };
+
+// What a round says of Active and the unit as it found them and tried to put
+// them back (`restoreFailed`): a change put back, once per change, so that
+// another program that keeps changing it back is said once; a failure to
+// put it back, once while it lasts; and the plan holding again after one.
+RestoreChange NotePlanRestore(HealthMemory &memory, const KeepAlivePlan &plan, const PlanFinding &found,
+                              bool restoreFailed);
 
 enum class RefreshChange { None, Failing, WorksAgain };
 

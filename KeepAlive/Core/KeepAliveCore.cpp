@@ -267,12 +267,19 @@ void KeepAliveCore::SayLongBusWait() {
 bool KeepAliveCore::DefendPlan(PlanFinding &found) {
     if (m_seams.board.ReadPlan(found) != WDT_SUCCESS) return false;  // the refresh says so
     const int restored = PlanChanged(m_plan, found) ? m_seams.board.RestorePlan(m_plan, found) : WDT_SUCCESS;
-    if (!NotePlanChanged(m_memory, m_plan, found)) return true;
-    if (restored == WDT_SUCCESS)
+    switch (NotePlanRestore(m_memory, m_plan, found, restored != WDT_SUCCESS)) {
+    case RestoreChange::Restored:
         m_seams.events.Report(KeepAliveEvent::PlanChanged, PlanChangedLine(m_plan, found.active, found.unit));
-    else
-        m_seams.events.Report(KeepAliveEvent::RefreshFailed,
+        break;
+    case RestoreChange::NotRestored:
+        m_seams.events.Report(KeepAliveEvent::PlanNotRestored,
                               PlanNotRestoredLine(m_plan, found.active, found.unit, restored));
+        break;
+    case RestoreChange::RestoredAgain:
+        m_seams.events.Report(KeepAliveEvent::PlanHoldsAgain, PlanHoldsAgainLine(m_plan));
+        break;
+    case RestoreChange::None: break;
+    }
     return true;
 }
 

@@ -32,6 +32,9 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
     {KeepAliveEvent::LogWorks, EventSeverity::Information},
     {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+    {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
+    {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+    {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

@@ -30,9 +30,12 @@ enum class KeepAliveEvent {
     HistoryMovedAside,   // a reset history that cannot be parsed was moved aside
     LogWorks,            // the log takes lines again after it stopped
     LogNotRotated,       // the log could not be moved to FILE.1
+    PlanNotRestored,     // Active or the unit, changed by another program, could not be put back
+    PlanHoldsAgain,      // after that: the plan holds again
+    EventLogUnavailable, // the event log cannot take the service's events: said on --log or the console
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
-const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::LogNotRotated) + 1;
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::EventLogUnavailable) + 1;
 
 // How serious an event is, decided once: the console's stream and the event log's type follow from it.
 enum class EventSeverity { Information, Warning, Error };
@@ -42,6 +45,12 @@ class KeepAliveEventSink {
 public:
     virtual ~KeepAliveEventSink() = default;
     virtual void Report(KeepAliveEvent event, const std::string &line) = 0;
+    // A sink that can fail keeps why it first did, for whoever writes
+    // elsewhere to say: true once, with `why`.
+    virtual bool TakeFirstFailure(std::string &why) {
+        (void)why;
+        return false;
+    }
 };
 
 // A warning or an error: standard error on the console.

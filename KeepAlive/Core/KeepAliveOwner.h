@@ -26,6 +26,7 @@ struct KeepAliveOwner {
     // When its process was created (FILETIME): a process id alone may be a
     // new process's after a crash, and the page may outlive its maker.
     unsigned long long processCreated;
+    char eventLogProblem[120];  // the service's event log failed: why; empty while it works
 };
 
 // Cut to fit, always terminated.

@@ -104,6 +104,10 @@ std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit,
            " failed: " + FailureMessage(result);
 }
 
+std::string PlanHoldsAgainLine(const KeepAlivePlan &plan) {
+    return "the watchdog holds Active 1 and count unit " + std::string(UnitWord(plan.unit)) + " again";
+}
+
 std::string BusWaitedLine(unsigned long long waitedMs) {
     return "the ISA bus was held by another program for " + TenthsCutText(waitedMs) +
            " before a watchdog call could run; each call waits up to " + SecondsText(kBusWaitMs / 1000) +
@@ -178,6 +182,24 @@ std::string NamesHeldByOthersText(bool service) {
         return held + "; the service feeds the watchdog without them: stop it through the service manager, and "
                       "find that program";
     return held + "; this keep-alive does not start: find that program, or run the keep-alive as a service";
+}
+
+std::string EventLogNotOpenedText(unsigned long error) {
+    return "cannot open the event log (Windows error " + std::to_string(error) + ")";
+}
+
+std::string EventLogRefusedText(unsigned long error) {
+    return "the event log refused an event (Windows error " + std::to_string(error) + ")";
+}
+
+std::string EventLogUnavailableLine(const std::string &problem, bool log) {
+    return problem + (log ? "; events go to the log file only, and status shows this"
+                          : "; status shows this, and events reach nobody else: give the service --log FILE");
+}
+
+std::string OwnerPageUnmappedText(unsigned long error) {
+    return "cannot map the keep-alive's owner page (Windows error " + std::to_string(error) +
+           "), without which status and keepalive stop could not see it; this keep-alive does not start";
 }
 
 std::string NoKeepAliveText() { return "no keep-alive is running"; }

@@ -31,6 +31,8 @@ std::string ChecksPassingLine();
 // `active` and `unit` as read: the library's results.
 std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit);
 // The same change, when putting it back failed with `result`.
+// After a failure to put the plan back: it holds again.
+std::string PlanHoldsAgainLine(const KeepAlivePlan &plan);
 std::string PlanNotRestoredLine(const KeepAlivePlan &plan, int active, int unit, int result);
 // A library call that waited `waitedMs` for the ISA bus before it ran: said once.
 std::string BusWaitedLine(unsigned long long waitedMs);
@@ -62,6 +64,15 @@ std::string NoKeepAliveText();
 // Programs without administrator rights made every set of the keep-alive's
 // names first: the service runs without them, a console keep-alive does not run.
 std::string NamesHeldByOthersText(bool service);
+// The service's event log: its source could not be opened, or it refused an
+// event; said on --log or the console, and in `status`.
+std::string EventLogNotOpenedText(unsigned long error);
+std::string EventLogRefusedText(unsigned long error);
+// The line that says it: "the event log ...; events go to --log only".
+std::string EventLogUnavailableLine(const std::string &problem, bool log);
+
+// The owner page could not be mapped, so nobody could see this keep-alive.
+std::string OwnerPageUnmappedText(unsigned long error);
 
 // A folder that users other than administrators can change, so the tool run
 // as an administrator writes nothing there and starts nothing from there:

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Published/NamedObjectSecurity.h"
 #include "Tarrow_WDT.h"
 
@@ -91,10 +92,13 @@ bool MadeHere(HANDLE &object) {
     return false;
 }
 
+void *MapOwnerPage(void *mapping, unsigned long bytes) { return MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, bytes); }
+
 }  // namespace
 
-KeepAliveInstance::KeepAliveInstance()
-    : m_mutex(nullptr), m_stopEvent(nullptr), m_ownerMapping(nullptr), m_ownerView(nullptr), m_created(0),
+KeepAliveInstance::KeepAliveInstance(OwnerPageMapper mapPage)
+    : m_mapPage(mapPage ? mapPage : MapOwnerPage),
+      m_mutex(nullptr), m_stopEvent(nullptr), m_ownerMapping(nullptr), m_ownerView(nullptr), m_created(0),
       m_owned(false) {}
 
 KeepAliveInstance::~KeepAliveInstance() {
@@ -136,25 +140,34 @@ ClaimResult KeepAliveInstance::Claim(const KeepAliveOwner &self, KeepAliveOwner 
                 m_ownerMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, record.Attributes(), PAGE_READWRITE, 0,
                                                     sizeof(KeepAliveOwner), Name(kLocal, kOwnerName, n).c_str());
             if (eventMade && MadeHere(m_ownerMapping)) {
-                m_ownerView = MapViewOfFile(m_ownerMapping, FILE_MAP_WRITE, 0, 0, sizeof(KeepAliveOwner));
+                m_ownerView = m_mapPage(m_ownerMapping, sizeof(KeepAliveOwner));
+                if (!m_ownerView) {
+                    m_failure = OwnerPageUnmappedText(GetLastError());
+                    GiveBack();
+                    return ClaimResult::Failed;
+                }
                 m_created = CreationTime(GetCurrentProcess());
                 Update(self);
                 return ClaimResult::Claimed;
             }
             // Another program made this set's event or record first: not ours to use.
-            if (m_ownerMapping) CloseHandle(m_ownerMapping);
-            m_ownerMapping = nullptr;
-            if (m_stopEvent) CloseHandle(m_stopEvent);
-            m_stopEvent = nullptr;
-            ReleaseMutex(m_mutex);
-            CloseHandle(m_mutex);
-            m_mutex = nullptr;
-            m_owned = false;
+            GiveBack();
         }
     }
     // One that is just starting may have made its record meanwhile.
     if (FindRunning(prefix, set, running)) return ClaimResult::AlreadyRunning;
     return ClaimResult::HeldByOthers;
+}
+
+void KeepAliveInstance::GiveBack() {
+    if (m_ownerMapping) CloseHandle(m_ownerMapping);
+    m_ownerMapping = nullptr;
+    if (m_stopEvent) CloseHandle(m_stopEvent);
+    m_stopEvent = nullptr;
+    ReleaseMutex(m_mutex);
+    CloseHandle(m_mutex);
+    m_mutex = nullptr;
+    m_owned = false;
 }
 
 void KeepAliveInstance::Update(const KeepAliveOwner &self) {

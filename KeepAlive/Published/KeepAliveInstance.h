@@ -9,6 +9,8 @@
 // and others trust only objects that administrators own and alone may change.
 #pragma once
 
+#include <string>
+
 #include "KeepAlive/Core/KeepAliveOwner.h"
 
 namespace cli {
@@ -28,20 +30,34 @@ enum class StopResult {
     AccessDenied,
 };
 
+// Maps `bytes` of the owner page for writing; null with the thread's last
+// error set when it cannot. A seam, so a test can make it fail.
+using OwnerPageMapper = void *(*)(void *mapping, unsigned long bytes);
+
 class KeepAliveInstance : public OwnerPage {
 public:
-    KeepAliveInstance();
+    // `mapPage` null: MapViewOfFile.
+    explicit KeepAliveInstance(OwnerPageMapper mapPage = nullptr);
     ~KeepAliveInstance() override;  // gives the machine back
     KeepAliveInstance(const KeepAliveInstance &) = delete;
     KeepAliveInstance &operator=(const KeepAliveInstance &) = delete;
 
     // On AlreadyRunning, `running` describes the other keep-alive as far as known.
+    // Failed leaves nothing claimed; FailureText() says why. An owner page
+    // that cannot be mapped fails the claim: `status` and `keepalive stop`
+    // would not see the keep-alive.
     ClaimResult Claim(const KeepAliveOwner &self, KeepAliveOwner &running);
+    const std::string &FailureText() const { return m_failure; }
     void *StopEvent() const { return m_stopEvent; }  // manual-reset; valid once claimed, else null
     // Replaces the owner page, so that `status` sees the current health.
     void Update(const KeepAliveOwner &self) override;
 
 private:
+    // Closes the objects of a set that was not claimed after all.
+    void GiveBack();
+
+    OwnerPageMapper m_mapPage;
+    std::string m_failure;
     void *m_mutex;
     void *m_stopEvent;
     void *m_ownerMapping;

@@ -158,11 +158,31 @@ void KeepAliveReporter::ToConsole(KeepAliveEvent event, const std::string &line)
 
 void KeepAliveReporter::Report(KeepAliveEvent event, const std::string &line) {
     // The event log first: it is local and quick, where a log on a share may hang.
-    if (m_extraSink) m_extraSink->Report(event, line);
+    std::string problem;
+    bool sinkFailed = false;
+    if (m_extraSink) {
+        m_extraSink->Report(event, line);
+        sinkFailed = m_extraSink->TakeFirstFailure(problem);
+    }
     const bool written = !m_logFile.empty() && WriteToLog(line);
     // A log that cannot be written loses nothing: the line goes to the
     // console. So does a start that failed, which the one who started it must see.
     if (!written || event == KeepAliveEvent::StartFailed) ToConsole(event, line);
+    if (sinkFailed) SayExtraSinkFailed(problem);
+}
+
+void KeepAliveReporter::SayExtraSinkFailed(const std::string &problem) {
+    {
+        std::lock_guard<std::mutex> guard(m_problemLock);
+        m_extraSinkProblem = problem;
+    }
+    const std::string line = EventLogUnavailableLine(problem, !m_logFile.empty());
+    if (m_logFile.empty() || !WriteToLog(line)) ToConsole(KeepAliveEvent::EventLogUnavailable, line);
+}
+
+std::string KeepAliveReporter::ExtraSinkProblem() const {
+    std::lock_guard<std::mutex> guard(m_problemLock);
+    return m_extraSinkProblem;
 }
 
 }  // namespace cli

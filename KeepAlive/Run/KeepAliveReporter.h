@@ -3,6 +3,7 @@
 // on a slow console or share: the run puts an EventQueue in front of it.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "KeepAlive/Core/KeepAliveEvents.h"
@@ -32,6 +33,9 @@ public:
     // tried again with each line, and said once more when it takes them
     // again. On the console, trouble goes to standard error.
     void Report(KeepAliveEvent event, const std::string &line) override;
+    // Why the extra sink failed, once it has: for the owner page, read from
+    // the rounds' thread while lines are written on another.
+    std::string ExtraSinkProblem() const;
 
 private:
     enum class Rotation { NotNeeded, Rotated, Failed };
@@ -41,6 +45,8 @@ private:
     // instead, or not either (`truncateError`, 0 when it was).
     Rotation MakeRoom(void *file, unsigned long long adding, unsigned long &error, unsigned long &truncateError);
     void SayLogStopped(unsigned long error);
+    // Said once, on the log or the console: never to the sink that failed.
+    void SayExtraSinkFailed(const std::string &problem);
     void ToConsole(KeepAliveEvent event, const std::string &line);
 
     std::string m_logFile;
@@ -49,6 +55,8 @@ private:
     KeepAliveEventSink *m_extraSink;
     bool m_logTakesLines = true;      // false from a line it refused until one it takes
     bool m_rotationFailureSaid = false;  // until a rotation works again
+    mutable std::mutex m_problemLock;
+    std::string m_extraSinkProblem;
 };
 
 }  // namespace cli

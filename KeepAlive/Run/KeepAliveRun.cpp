@@ -54,98 +54,165 @@ MetricsWriter NotWhereUsersCanChange(const std::string &path, MetricsWriter writ
     };
 }
 
-int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance &instance) {
+// What differs for the service. It has no console to fail to, so it goes on
+// where a console keep-alive stops and says why; and it must tell the
+// service manager it runs before a board that is not ready yet.
+struct HostPolicy {
+    bool eventLog;           // events go to the event log too: a log that cannot be opened is done without
+    bool feedWhenNamesHeld;  // names held by others: feed all the same; the service manager stops it
+    bool waitForBoard;       // a board not ready: running first, then armed once it is
+    bool windowsByAgent;     // it cannot see the user's desktop: an agent in the user's session looks
+};
+
+HostPolicy PolicyFor(const KeepAliveHost &host) { return {host.service, host.service, host.service, host.service}; }
+
+KeepAliveOwner OwnerPageOf(const KeepAlivePlan &plan, const KeepAliveHost &host) {
     KeepAliveOwner self = {};
     self.processId = GetCurrentProcessId();
     self.timeoutSeconds = plan.effectiveSeconds;
     self.intervalSeconds = plan.intervalSeconds;
     self.service = host.service;
     self.healthy = true;  // until the first round says otherwise
+    return self;
+}
 
-    // Run as an administrator (the service always is), it writes nothing
-    // where other users could redirect it, or swap what it wrote.
-    const bool asAdministrator = RunsAsAdministrator();
-    const auto reporter = std::make_shared<KeepAliveReporter>(plan.logFile, plan.logMaxBytes, host.extraSink);
+// Run as an administrator (the service always is), it writes nothing where
+// other users could redirect it, or swap what it wrote. False with the exit
+// status when the run cannot go on.
+bool OpenLog(KeepAliveReporter &reporter, const HostPolicy &policy, bool asAdministrator, int &exitCode) {
     std::string problem;
-    switch (reporter->Open(asAdministrator, problem)) {
+    switch (reporter.Open(asAdministrator, problem)) {
     case LogStart::Ready: break;
     case LogStart::UsersCanChange:
-        reporter->DropLog();
-        reporter->Report(KeepAliveEvent::LogUnavailable, LogFolderRefusedLine(problem, host.service));
+        reporter.DropLog();
+        reporter.Report(KeepAliveEvent::LogUnavailable, LogFolderRefusedLine(problem, policy.eventLog));
         break;
     case LogStart::CannotOpen:
-        if (!host.service) {
+        if (!policy.eventLog) {
             WriteError(problem);
-            return kExitFailure;
+            exitCode = kExitFailure;
+            return false;
         }
-        // The service goes on without it: the board matters more than its log.
-        reporter->DropLog();
-        reporter->Report(KeepAliveEvent::LogUnavailable, problem + "; events go to the event log only");
+        // The board matters more than its log.
+        reporter.DropLog();
+        reporter.Report(KeepAliveEvent::LogUnavailable, problem + "; events go to the event log only");
         break;
     }
-    // Everything from here on may be said while the console or a log blocks.
-    EventQueue events(reporter);
+    return true;
+}
 
+bool ClaimNames(KeepAliveInstance &instance, const KeepAliveOwner &self, const HostPolicy &policy,
+                KeepAliveEventSink &events, int &exitCode) {
     KeepAliveOwner running;
     switch (instance.Claim(self, running)) {
     case ClaimResult::AlreadyRunning:
         events.Report(KeepAliveEvent::StartFailed, AnotherKeepAliveText(running));
-        return kExitKeepAliveRunning;
+        exitCode = kExitKeepAliveRunning;
+        return false;
     case ClaimResult::HeldByOthers:
-        // The service feeds all the same: the service manager stops it.
-        if (host.service) {
+        if (policy.feedWhenNamesHeld) {
             events.Report(KeepAliveEvent::NamesHeld, NamesHeldByOthersText(true));
-            break;
+            return true;
         }
         events.Report(KeepAliveEvent::StartFailed, NamesHeldByOthersText(false));
-        return kExitFailure;
+        exitCode = kExitFailure;
+        return false;
     case ClaimResult::Failed:
-        events.Report(KeepAliveEvent::StartFailed,
-                      "cannot create the keep-alive's named objects (error " + std::to_string(GetLastError()) + ")");
-        return kExitFailure;
+        events.Report(KeepAliveEvent::StartFailed, instance.FailureText());
+        exitCode = kExitFailure;
+        return false;
     case ClaimResult::Claimed:
         break;
     }
+    return true;
+}
+
+// The owner page, with what only the reporter knows: why the event log failed.
+class PageWithReporter : public OwnerPage {
+public:
+    PageWithReporter(OwnerPage &page, const KeepAliveReporter &reporter) : m_page(page), m_reporter(reporter) {}
+    void Update(const KeepAliveOwner &self) override {
+        KeepAliveOwner page = self;
+        SetOwnerText(page.eventLogProblem, m_reporter.ExtraSinkProblem());
+        m_page.Update(page);
+    }
+
+private:
+    OwnerPage &m_page;
+    const KeepAliveReporter &m_reporter;
+};
+
+// The core's seams on the library and the system, for one run.
+struct SystemSeams {
+    SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, bool asAdministrator, const HostPolicy &policy)
+        : stops{StopRequestEvent(), instance.StopEvent()},
+          stop{stops, instance.StopEvent() ? 2ul : 1ul},
+          clock(stop) {
+        AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
+                      policy.windowsByAgent ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
+        if (!plan.metricsFile.empty()) {
+            MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
+            if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);
+            metrics = std::make_unique<MetricsFile>(write, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
+        }
+    }
+    KeepAliveSeams ForCore(KeepAliveEventSink &events, OwnerPage &owner) {
+        return {board, clock, checks, events, owner, journal, metrics.get()};
+    }
+
+    void *const stops[2];
+    const StopSignal stop;
+    SystemClock clock;
+    HealthChecker checks;
+    LibraryBoard board;
+    JournalFiles journal;
+    std::unique_ptr<MetricsFile> metrics;
+};
+
+// Arms the board: the console at once or not at all; the service, running
+// and taking stops, once a driver that opens late at boot or a bus another
+// program holds lets it. False with the exit status when the run ends here.
+bool ArmBoard(KeepAliveCore &core, const KeepAliveHost &host, const HostPolicy &policy, KeepAliveEventSink &events,
+              int &exitCode) {
+    if (policy.waitForBoard) {
+        if (host.onRunning) host.onRunning();
+        if (core.ArmWhenReady()) return true;
+        events.Report(KeepAliveEvent::Stopped, KeepAliveStoppedUnarmedLine());
+        exitCode = kExitSuccess;
+        return false;
+    }
+    const int armed = core.Arm();
+    if (armed != WDT_SUCCESS) {
+        events.Report(KeepAliveEvent::StartFailed, FailureMessage(armed));
+        exitCode = ExitCodeForFailure(armed);
+        return false;
+    }
+    if (host.onRunning) host.onRunning();
+    return true;
+}
+
+int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance &instance) {
+    const HostPolicy policy = PolicyFor(host);
+    const bool asAdministrator = RunsAsAdministrator();
+    int exitCode = kExitSuccess;
+    const auto reporter = std::make_shared<KeepAliveReporter>(plan.logFile, plan.logMaxBytes, host.extraSink);
+    if (!OpenLog(*reporter, policy, asAdministrator, exitCode)) return exitCode;
+    // Everything from here on may be said while the console or a log blocks.
+    EventQueue events(reporter);
+
+    const KeepAliveOwner self = OwnerPageOf(plan, host);
+    if (!ClaimNames(instance, self, policy, events, exitCode)) return exitCode;
     ListenToConsole(instance.StopEvent(), FinishedEvent());
 
-    LibrarySession session;  // the service waits for it below: each operation tries again
-    if (!session.Ready() && !host.service) {
+    LibrarySession session;  // a service waits for it while arming: each operation tries again
+    if (!session.Ready() && !policy.waitForBoard) {
         events.Report(KeepAliveEvent::StartFailed, FailureMessage(WDT_ERROR_NOT_READY));
         return ExitCodeForFailure(WDT_ERROR_NOT_READY);
     }
-    void *const stops[] = {StopRequestEvent(), instance.StopEvent()};
-    const StopSignal stop = {stops, instance.StopEvent() ? 2ul : 1ul};
-    SystemClock clock(stop);
-    HealthChecker checks;
-    // The service cannot see the user's desktop: it asks an agent in the user's session.
-    AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
-                  host.service ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
-    LibraryBoard board;
-    JournalFiles records;
-    std::unique_ptr<MetricsFile> metrics;
-    if (!plan.metricsFile.empty()) {
-        MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
-        if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);
-        metrics = std::make_unique<MetricsFile>(write, TARROW_CLI_VERSION_TEXT, LibraryVersionText());
-    }
-    KeepAliveCore core(plan, {board, clock, checks, events, instance, records, metrics.get()}, self);
-
-    if (host.service) {
-        // Running, and taking stops, while it waits for a driver that opens
-        // late at boot or a bus another program holds.
-        if (host.onRunning) host.onRunning();
-        if (!core.ArmWhenReady()) {
-            events.Report(KeepAliveEvent::Stopped, KeepAliveStoppedUnarmedLine());
-            return kExitSuccess;
-        }
-    } else {
-        const int armed = core.Arm();
-        if (armed != WDT_SUCCESS) {
-            events.Report(KeepAliveEvent::StartFailed, FailureMessage(armed));
-            return ExitCodeForFailure(armed);
-        }
-        if (host.onRunning) host.onRunning();
-    }
+    SystemSeams system(plan, instance, asAdministrator, policy);
+    PageWithReporter page(instance, *reporter);
+    KeepAliveCore core(plan, system.ForCore(events, page), self);
+    if (!ArmBoard(core, host, policy, events, exitCode)) return exitCode;
     core.Run();
     const int left = core.Leave(ShutdownRequested());
     return left == WDT_SUCCESS ? kExitSuccess : ExitCodeForFailure(left);

@@ -31,6 +31,9 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::BusHeldPastRefresh: return MSG_KEEPALIVE_BUS_HELD;
     case KeepAliveEvent::LogWorks: return MSG_KEEPALIVE_LOG_WORKS;
     case KeepAliveEvent::LogNotRotated: return MSG_KEEPALIVE_LOG_NOT_ROTATED;
+    case KeepAliveEvent::PlanNotRestored: return MSG_KEEPALIVE_PLAN_NOT_RESTORED;
+    case KeepAliveEvent::PlanHoldsAgain: return MSG_KEEPALIVE_PLAN_HOLDS_AGAIN;
+    case KeepAliveEvent::EventLogUnavailable: return MSG_KEEPALIVE_EVENT_LOG_UNAVAILABLE;
     }
     return MSG_KEEPALIVE_STOPPED;
 }

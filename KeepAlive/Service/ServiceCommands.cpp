@@ -226,21 +226,45 @@ int RunServiceInstall(const std::vector<std::string> &options, const KeepAlivePl
     return kExitSuccess;
 }
 
-int RunServiceUninstall() {
-    const char command[] = "service uninstall";
+namespace {
+
+enum class Opened { Yes, NotInstalled, Failed };
+
+// The installed service, opened by an administrator with `access`; a
+// failure is said, as `command` meets it.
+Opened OpenInstalled(const char *command, unsigned long access, ServiceHandle &manager, ServiceHandle &service,
+                     int &exitCode) {
+    exitCode = kExitFailure;
     if (!RunsAsAdministrator()) {
         WriteError(NeedsAdministratorText(command));
-        return kExitFailure;
+        return Opened::Failed;
     }
-    ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-    if (!manager.Get()) return Fail(command, "open the service manager for", GetLastError());
-    ServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
-    if (!service.Get()) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_SERVICE_DOES_NOT_EXIST) return Fail(command, "open", error);
+    manager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager.Get()) {
+        exitCode = Fail(command, "open the service manager for", GetLastError());
+        return Opened::Failed;
+    }
+    service.Reset(OpenServiceW(manager.Get(), kServiceName, access));
+    if (service.Get()) return Opened::Yes;
+    const DWORD error = GetLastError();
+    if (error == ERROR_SERVICE_DOES_NOT_EXIST) return Opened::NotInstalled;
+    exitCode = Fail(command, "open", error);
+    return Opened::Failed;
+}
+
+}  // namespace
+
+int RunServiceUninstall() {
+    const char command[] = "service uninstall";
+    ServiceHandle manager, service;
+    int exitCode = kExitFailure;
+    switch (OpenInstalled(command, SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE, manager, service, exitCode)) {
+    case Opened::Failed: return exitCode;
+    case Opened::NotInstalled:
         RemoveKeepAliveEventSource();  // left by an earlier, interrupted uninstall
         WriteError(ServiceNotInstalledText());
         return kExitFailure;
+    case Opened::Yes: break;
     }
     const int stopped = StopJudged(service.Get(), true);
     if (stopped != kExitSuccess) return stopped;
@@ -254,19 +278,14 @@ int RunServiceUninstall() {
 // What an installer runs before it removes the service: the same stop and
 // judgement as uninstall, the service left in place.
 int RunServiceStop() {
-    const char command[] = "service stop";
-    if (!RunsAsAdministrator()) {
-        WriteError(NeedsAdministratorText(command));
-        return kExitFailure;
-    }
-    ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-    if (!manager.Get()) return Fail(command, "open the service manager for", GetLastError());
-    ServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_STOP | SERVICE_QUERY_STATUS));
-    if (!service.Get()) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_SERVICE_DOES_NOT_EXIST) return Fail(command, "open", error);
+    ServiceHandle manager, service;
+    int exitCode = kExitFailure;
+    switch (OpenInstalled("service stop", SERVICE_STOP | SERVICE_QUERY_STATUS, manager, service, exitCode)) {
+    case Opened::Failed: return exitCode;
+    case Opened::NotInstalled:
         WriteOut(ServiceNothingToStopLine());
         return kExitSuccess;
+    case Opened::Yes: break;
     }
     const int stopped = StopJudged(service.Get(), false);
     if (stopped == kExitSuccess) WriteOut(ServiceStoppedLine());

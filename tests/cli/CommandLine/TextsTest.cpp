@@ -97,13 +97,24 @@ TEST(StatusReport, JsonLine) {
     cli::ResetHistory resets;
     cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
-              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null},"
+              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,\"eventLog\":null},"
               "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
-                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null},\"resets\":"));
+                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,\"eventLog\":null},\"resets\":"));
+}
+
+// The service's event log failing is shown beside the health, in both forms.
+TEST(StatusReport, AnEventLogThatFailedIsShown) {
+    cli::KeepAliveOwner service = Owner(42, true, true, "");
+    cli::SetOwnerText(service.eventLogProblem, "cannot open the event log (Windows error 5)");
+    EXPECT_EQ("service, process 42, timeout 300 s, interval 100 s, checks passing; event log: cannot open the "
+              "event log (Windows error 5)",
+              cli::KeepAliveStatusText(&service, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow)
+                                     .find(",\"eventLog\":\"cannot open the event log (Windows error 5)\"}"));
 }
 
 struct FreshnessCase {
@@ -144,7 +155,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\"},\"resets\":"))
+                                           "\\\"busy\\\"\",\"eventLog\":null},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
@@ -238,6 +249,11 @@ TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
         const std::string explanation = std::string(kind.help).substr(0, std::string(kind.help).find('\n'));
         EXPECT_EQ(24u, line.find(explanation)) << line;
     }
+    // The heading names the one kind that may be given once only.
+    EXPECT_NE(std::string::npos,
+              help.find("\nChecks (each repeatable but --min-free-memory; the counter is rewritten only while all "
+                        "pass):\n--require-process"))
+        << help;
     const std::string checks = "--require-process NAME  a process with this image name runs (hmi.exe).\n"
                                "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
                                "                        (default T); a missing file fails.\n"

@@ -69,7 +69,10 @@ public:
     int RestorePlan(const cli::KeepAlivePlan &plan, const cli::PlanFinding &) override {
         ++restores;
         if (const int bus = TakeBus(); bus != WDT_SUCCESS) return bus;
-        if (refuseRestore) return WDT_ERROR_NOT_READY;
+        if (refuseRestores > 0) {
+            --refuseRestores;
+            return WDT_ERROR_NOT_READY;
+        }
         if (m_unit != static_cast<int>(plan.unit) && m_active != 1) WaitForBus();  // one call for each
         m_unit = plan.unit;
         m_active = 1;
@@ -152,7 +155,7 @@ public:
     std::vector<unsigned long long> outsideWrites;  // times of the writes without the lock
 
     int restores = 0;
-    bool refuseRestore = false;
+    int refuseRestores = 0;  // the next restores fail
     bool timedOut = false;  // the status bit, as the chip keeps it over a reset
     int refuseClears = 0;   // the next clears of it fail, as on a bus held elsewhere
     int statusReads = 0;

@@ -56,17 +56,27 @@ TEST(HealthDecision, PlanChangesAndFailedRefreshesAreSaidOncePerEpisode) {
     cli::HealthMemory memory;
     cli::KeepAlivePlan plan = Plan(300, 100, 0);
     plan.unit = cli::kUnitMinute;
+    using cli::RestoreChange;
+    const RestoreChange kNone = RestoreChange::None, kRestored = RestoreChange::Restored,
+                        kNot = RestoreChange::NotRestored, kAgain = RestoreChange::RestoredAgain;
     const struct {
         cli::PlanFinding found;
-        bool changed, said;
+        bool restoreFailed;
+        bool changed;
+        RestoreChange said;
     } rounds[] = {
-        {{1, 1}, false, false}, {{1, 0}, true, true},   {{1, 0}, true, false},  // changed back every round
-        {{1, 1}, false, false}, {{1, 0}, true, true},   {{0, 1}, true, true},   // another change at once
-        {{0, 0}, true, true},   {{-1, -1}, true, true}, {{1, 1}, false, false},
+        {{1, 1}, false, false, kNone}, {{1, 0}, false, true, kRestored}, {{1, 0}, false, true, kNone},  // changed back every round
+        {{1, 1}, false, false, kNone}, {{1, 0}, false, true, kRestored}, {{0, 1}, false, true, kRestored},  // another change at once
+        {{0, 0}, false, true, kRestored}, {{-1, -1}, false, true, kRestored}, {{1, 1}, false, false, kNone},
+        // Putting it back fails: said once while it lasts, whatever is found meanwhile, then its end.
+        {{0, 1}, true, true, kNot}, {{0, 1}, true, true, kNone}, {{0, 0}, true, true, kNone},
+        {{0, 0}, false, true, kAgain}, {{0, 0}, false, true, kNone}, {{1, 1}, false, false, kNone},
+        // Another program puts it back itself: that ends the failure as well.
+        {{1, 0}, true, true, kNot}, {{1, 1}, false, false, kAgain}, {{1, 0}, false, true, kRestored},
     };
     for (size_t i = 0; i < sizeof rounds / sizeof rounds[0]; ++i) {
         EXPECT_EQ(rounds[i].changed, cli::PlanChanged(plan, rounds[i].found)) << i;
-        EXPECT_EQ(rounds[i].said, cli::NotePlanChanged(memory, plan, rounds[i].found)) << i;
+        EXPECT_EQ(rounds[i].said, cli::NotePlanRestore(memory, plan, rounds[i].found, rounds[i].restoreFailed)) << i;
     }
     using cli::RefreshChange;
     const bool failed[] = {true, true, false, false, true};

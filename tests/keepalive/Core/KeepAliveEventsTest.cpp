@@ -35,6 +35,9 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::HistoryMovedAside, EventSeverity::Warning},
         {KeepAliveEvent::LogWorks, EventSeverity::Information},
         {KeepAliveEvent::LogNotRotated, EventSeverity::Warning},
+        {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
+        {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
+        {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {

@@ -438,16 +438,18 @@ TEST(KeepAliveRound, AFailedRefreshIsTriedAgainAfterOneSecondAndSaidOnce) {
 
 struct DefenceCase {
     int active, unit;  // as another program left them
-    bool refuse;       // putting them back fails
-    KeepAliveEvent said;
-    const char *line;
+    int refused;       // restores that fail before one works
+    std::vector<KeepAliveEvent> said;
+    const char *line;  // of the second event
 };
 
-TEST(KeepAliveRound, ActiveAndTheUnitArePutBackAndAFailureToDoSoIsSaid) {
+TEST(KeepAliveRound, ActiveAndTheUnitArePutBackAndAFailureToDoSoIsSaidUntilItHolds) {
     const DefenceCase cases[] = {
-        {0, cli::kUnitSecond, false, KeepAliveEvent::PlanChanged, "(found Active 0); restored Active 1"},
-        {1, cli::kUnitMinute, false, KeepAliveEvent::PlanChanged, "(found count unit minute); restored"},
-        {0, cli::kUnitMinute, true, KeepAliveEvent::RefreshFailed,
+        {0, cli::kUnitSecond, 0, {KeepAliveEvent::PlanChanged}, "(found Active 0); restored Active 1"},
+        {1, cli::kUnitMinute, 0, {KeepAliveEvent::PlanChanged}, "(found count unit minute); restored"},
+        {0, cli::kUnitMinute, 99, {KeepAliveEvent::PlanNotRestored},
+         "(found Active 0 and count unit minute), and putting back Active 1 and count unit second failed"},
+        {0, cli::kUnitMinute, 1, {KeepAliveEvent::PlanNotRestored, KeepAliveEvent::PlanHoldsAgain},
          "(found Active 0 and count unit minute), and putting back Active 1 and count unit second failed"},
     };
     for (const DefenceCase &c : cases) {
@@ -457,14 +459,19 @@ TEST(KeepAliveRound, ActiveAndTheUnitArePutBackAndAFailureToDoSoIsSaid) {
         rig.Arm();
         rig.board.SetActive(c.active);
         rig.board.SetUnit(c.unit);
-        rig.board.refuseRestore = c.refuse;
+        rig.board.refuseRestores = c.refused;
+        const bool holds = c.refused < 3;
         rig.Core().Run();
-        EXPECT_EQ(c.refuse ? 3 : 1, rig.board.restores) << "tried each round until it holds";
-        EXPECT_EQ(c.refuse ? c.active : 1, rig.board.Active());
-        EXPECT_EQ(c.refuse ? c.unit : cli::kUnitSecond, rig.board.Unit());
-        EXPECT_EQ((std::vector<KeepAliveEvent>{KeepAliveEvent::Started, c.said}), rig.events.Events())
-            << "said once";
-        EXPECT_NE(std::string::npos, rig.LineOf(c.said).find(c.line)) << rig.LineOf(c.said);
+        EXPECT_EQ(holds ? c.refused + 1 : 3, rig.board.restores) << "tried each round until it holds";
+        EXPECT_EQ(holds ? 1 : c.active, rig.board.Active());
+        EXPECT_EQ(holds ? cli::kUnitSecond : c.unit, rig.board.Unit());
+        std::vector<KeepAliveEvent> said = {KeepAliveEvent::Started};
+        said.insert(said.end(), c.said.begin(), c.said.end());
+        EXPECT_EQ(said, rig.events.Events()) << "each said once";
+        EXPECT_NE(std::string::npos, rig.LineOf(c.said[0]).find(c.line)) << rig.LineOf(c.said[0]);
+        if (c.said.size() > 1)
+            EXPECT_EQ("the watchdog holds Active 1 and count unit second again",
+                      rig.LineOf(KeepAliveEvent::PlanHoldsAgain));
     }
 }
 

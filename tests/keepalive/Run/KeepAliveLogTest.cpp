@@ -153,4 +153,54 @@ TEST(KeepAliveLog, ALogThatStopsTakingLinesIsSaidOnceAndAgainWhenItWorks) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// An event log that fails from its second event on: why, once, for the
+// reporter to say elsewhere.
+struct FailingEventLog : EventsSeen {
+    bool failed = false, taken = false;
+    void Report(cli::KeepAliveEvent event, const std::string &line) override {
+        EventsSeen::Report(event, line);
+        failed = events.size() > 1;
+    }
+    bool TakeFirstFailure(std::string &why) override {
+        if (!failed || taken) return false;
+        taken = true;
+        why = "the event log refused an event (Windows error 1502)";
+        return true;
+    }
+};
+
+// A service without a working event log would otherwise tell nobody: its
+// failure is said once on the log, never to the event log itself, and kept
+// for the owner page.
+TEST(KeepAliveLog, AnEventLogThatFailsIsSaidOnceOnTheLogAndKeptForStatus) {
+    const std::wstring folder = Folder();
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring log = folder + L"ka.log";
+    FailingEventLog eventLog;
+    cli::KeepAliveReporter reporter(cli::Utf8(log), 0, &eventLog);
+    std::string error;
+    ASSERT_EQ(cli::LogStart::Ready, reporter.Open(false, error)) << error;
+    reporter.Report(cli::KeepAliveEvent::Started, "first");
+    EXPECT_EQ("", reporter.ExtraSinkProblem());
+    for (int i = 0; i < 3; ++i) reporter.Report(cli::KeepAliveEvent::ChecksPassing, "later");
+    EXPECT_EQ("the event log refused an event (Windows error 1502)", reporter.ExtraSinkProblem());
+    EXPECT_EQ(0u, eventLog.Count(cli::KeepAliveEvent::EventLogUnavailable)) << "not to the log that failed";
+
+    std::string text(4096, '\0');
+    HANDLE file = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD read = 0;
+    ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    const std::string said = "the event log refused an event (Windows error 1502); events go to the log file only";
+    const size_t at = text.find(said);
+    EXPECT_NE(std::string::npos, at) << text;
+    EXPECT_EQ(std::string::npos, text.find(said, at + 1)) << "said once\n" << text;
+
+    DeleteFileW(log.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace

@@ -94,6 +94,12 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog reset is not in the reset history yet, and the keep-alive tries again: LINE"},
         {EventLogEntryFor(KeepAliveEvent::HistoryMovedAside), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive moved aside a reset history it could not parse: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::PlanNotRestored), EVENTLOG_WARNING_TYPE,
+         L"Another program changed the watchdog, and the keep-alive cannot put it back: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::PlanHoldsAgain), EVENTLOG_INFORMATION_TYPE,
+         L"The watchdog is as the keep-alive set it again: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::EventLogUnavailable), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive could not write to the event log: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
