@@ -41,6 +41,7 @@ WindowApplication::WindowApplication(const std::wstring &program, const std::wst
     const std::wstring events = EventsName();
     m_hang = CreateEventW(nullptr, FALSE, FALSE, (events + L".hang").c_str());
     m_answer = CreateEventW(nullptr, FALSE, FALSE, (events + L".answer").c_str());
+    m_hung = CreateEventW(nullptr, FALSE, FALSE, (events + L".hung").c_str());
     m_process = std::make_unique<ChildProcess>(
         CommandLine(program, title.empty() ? L"nowindow" : L"window \"" + title + L"\" " + events));
 }
@@ -49,6 +50,7 @@ WindowApplication::~WindowApplication() {
     m_process.reset();  // killed first: a hung one waits for nothing more
     CloseHandle(m_hang);
     CloseHandle(m_answer);
+    CloseHandle(m_hung);
 }
 
 bool WindowApplication::WaitForWindow(DWORD milliseconds) const {

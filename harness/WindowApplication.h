@@ -30,14 +30,16 @@ public:
     ChildProcess &Process() { return *m_process; }
     // Its window is there and visible.
     bool WaitForWindow(DWORD milliseconds = 20000) const;
-    // Its thread stops taking messages, and takes them again.
-    void Hang() { SetEvent(m_hang); }
+    // Its thread stops taking messages, and takes them again. Hang returns
+    // once the thread has stopped.
+    bool Hang() { return SignalObjectAndWait(m_hang, m_hung, 10000, FALSE) == WAIT_OBJECT_0; }
     void Answer() { SetEvent(m_answer); }
 
 private:
     std::unique_ptr<ChildProcess> m_process;
     HANDLE m_hang;
     HANDLE m_answer;
+    HANDLE m_hung;
 };
 
 }  // namespace testsupport

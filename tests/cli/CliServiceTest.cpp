@@ -624,7 +624,7 @@ TEST_F(CliService, AsksAnAgentInTheUsersSessionAndStartsItAgainWhenItDies) {
     const size_t armed = CounterWrites(pid).size();
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, armed + 1), armed + 2) << Log();
 
-    application.Hang();
+    ASSERT_TRUE(application.Hang());
     ASSERT_TRUE(WaitForLog("check failing: window 'Line 3' of service_hmi.exe (pid " +
                            std::to_string(application.Id()) + ") has not responded for 2 s"))
         << Log();

@@ -47,7 +47,7 @@ TEST_F(CliWindowCheck, FeedsWhileTheWindowAnswersAndStopsWithinWPlusSOnceItHangs
     size_t fed = Feeds(pid);
     WaitFor([&] { return Feeds(pid) >= fed + 2; }, "two feeds while the window answers");
 
-    application->Hang();
+    ASSERT_TRUE(application->Hang());
     const ULONGLONG hung = GetTickCount64();
     const std::string failing = "check failing: window 'Line 3' of console_hmi.exe (pid " +
                                 std::to_string(application->Id()) + ") has not responded for 1 s";

@@ -2,9 +2,10 @@
 // taking messages when the test tells it to and takes them again after:
 //   window_helper window TITLE EVENTS   shows a window titled TITLE; on the
 //                                       event EVENTS.hang its thread stops
-//                                       taking messages until EVENTS.answer
+//                                       taking messages, says so with
+//                                       EVENTS.hung, until EVENTS.answer
 //   window_helper nowindow              runs with no window until killed
-// Both events are auto-reset; either side may make them first.
+// The events are auto-reset; either side may make them first.
 #include <windows.h>
 
 #include <stdio.h>
@@ -25,7 +26,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 int ShowWindowUntilKilled(const wchar_t *title, const std::wstring &events) {
     HANDLE hang = CreateEventW(nullptr, FALSE, FALSE, (events + L".hang").c_str());
     HANDLE answer = CreateEventW(nullptr, FALSE, FALSE, (events + L".answer").c_str());
-    if (!hang || !answer) return 3;
+    HANDLE hung = CreateEventW(nullptr, FALSE, FALSE, (events + L".hung").c_str());
+    if (!hang || !answer || !hung) return 3;
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -38,7 +40,7 @@ int ShowWindowUntilKilled(const wchar_t *title, const std::wstring &events) {
     for (;;) {
         const DWORD woke = MsgWaitForMultipleObjects(1, &hang, FALSE, INFINITE, QS_ALLINPUT);
         // Hung: the thread waits without looking at its messages.
-        if (woke == WAIT_OBJECT_0) WaitForSingleObject(answer, INFINITE);
+        if (woke == WAIT_OBJECT_0) SignalObjectAndWait(hung, answer, INFINITE, FALSE);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return 0;

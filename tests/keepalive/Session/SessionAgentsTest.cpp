@@ -116,7 +116,7 @@ TEST_F(SessionAgents, TheAgentsVerdictsAreTheConsoleKeepAlivesOwn) {
     EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
     EXPECT_EQ(cli::CheckVerdict::Passing, cli::AskWindowsHere()(kImage, 2).verdict);
 
-    application->Hang();
+    ASSERT_TRUE(application->Hang());
     const std::string hung = "window 'Line 3' of " + std::string(kImage) + " (pid " +
                              std::to_string(application->Id()) + ") has not responded for 1 s";
     const ULONGLONG start = GetTickCount64();

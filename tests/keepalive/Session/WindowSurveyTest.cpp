@@ -52,7 +52,7 @@ TEST_F(WindowSurvey, AWindowThatStopsTakingMessagesFailsWithinTheWaitAndAnswersA
     ASSERT_TRUE(application.WaitForWindow());
     EXPECT_EQ(cli::WindowState::Answering, Survey().state);
 
-    application.Hang();
+    ASSERT_TRUE(application.Hang());
     const ULONGLONG start = GetTickCount64();
     const cli::WindowFinding finding = Survey(700);
     const ULONGLONG took = GetTickCount64() - start;
@@ -80,7 +80,7 @@ TEST_F(WindowSurvey, AKeptSurveySeesProgramsThatStartAndEndBetweenLooks) {
 
     WindowApplication second(program, L"Second");
     ASSERT_TRUE(second.WaitForWindow());
-    second.Hang();
+    ASSERT_TRUE(second.Hang());
     cli::WindowFinding finding = survey.Look(kImage, 500);
     EXPECT_EQ(cli::WindowState::TimedOut, finding.state);
     EXPECT_EQ(second.Id(), finding.processId);
