@@ -34,7 +34,7 @@ void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clo
             checker.Add(std::make_unique<MemoryCheck>(plan.minFreeMemoryMB));
             break;
         case kWindowKind:
-            checker.Add(std::make_unique<WindowCheck>(check.target, plan.windowTimeoutSeconds, askWindows));
+            checker.Add(std::make_unique<WindowCheck>(check.target, plan.windowTimeoutSeconds, stop, askWindows));
             break;
         case kCheckKindCount:
             break;

@@ -10,27 +10,32 @@
 #include <string>
 
 #include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Health/StopSignal.h"
 #include "KeepAlive/Plan/CheckKinds.h"
 
 namespace cli {
 
-// The verdict on the windows of `image`, within `timeoutSeconds` in all.
-using WindowAsker = std::function<CheckResult(const std::string &image, unsigned timeoutSeconds)>;
+// The verdict on the windows of `image`, within `timeoutSeconds` in all;
+// Stopped at once when one of `stop`'s events is signalled.
+using WindowAsker =
+    std::function<CheckResult(const std::string &image, unsigned timeoutSeconds, const StopSignal &stop)>;
 
 // The console keep-alive's: a look at this session's desktop (WindowSurvey.h),
-// one for all its window checks.
+// one for all its window checks, on a thread of its own so that a stop
+// need not wait for a window's answer.
 WindowAsker AskWindowsHere();
 
 class WindowCheck : public HealthCheck {
 public:
-    WindowCheck(const std::string &image, unsigned timeoutSeconds, WindowAsker ask)
-        : m_image(image), m_timeoutSeconds(timeoutSeconds), m_ask(std::move(ask)) {}
-    CheckResult Run() override { return m_ask(m_image, m_timeoutSeconds); }
+    WindowCheck(const std::string &image, unsigned timeoutSeconds, const StopSignal &stop, WindowAsker ask)
+        : m_image(image), m_timeoutSeconds(timeoutSeconds), m_stop(stop), m_ask(std::move(ask)) {}
+    CheckResult Run() override { return m_ask(m_image, m_timeoutSeconds, m_stop); }
     CheckName Name() const override { return {kCheckKinds[kWindowKind].metricsKind, m_image}; }
 
 private:
     std::string m_image;
     unsigned m_timeoutSeconds;
+    StopSignal m_stop;
     WindowAsker m_ask;
 };
 

@@ -33,6 +33,10 @@ std::string WindowsUnlistedText(const std::string &image, unsigned long error) {
     return "the windows of " + image + " cannot be listed (Windows error " + std::to_string(error) + ")";
 }
 
+std::string WindowsNoAnswerText(const std::string &image, unsigned seconds) {
+    return "the windows of " + image + " were not looked at within " + SecondsText(seconds);
+}
+
 std::string AgentNoAnswerText(const std::string &image, unsigned seconds) {
     return "the session agent did not answer for the windows of " + image + " within " + SecondsText(seconds);
 }

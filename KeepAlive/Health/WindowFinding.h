@@ -35,6 +35,8 @@ std::string WindowNotRespondingText(const std::string &title, const std::string 
 std::string WindowMissingText(const std::string &image);
 std::string WindowProgramNotRunningText(const std::string &image);
 std::string WindowsUnlistedText(const std::string &image, unsigned long error);
+// The look itself did not end in time.
+std::string WindowsNoAnswerText(const std::string &image, unsigned seconds);
 // The service's side: its agent in the user's session did not answer, or could not start.
 std::string AgentNoAnswerText(const std::string &image, unsigned seconds);
 std::string AgentNotStartedText(const std::string &image, const std::string &why);

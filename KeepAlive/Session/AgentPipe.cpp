@@ -47,18 +47,22 @@ private:
 };
 
 // Waits for an overlapped call on `pipe` (`begun`: what it returned) until
-// `deadline`; cancels it then.
-PipeEnd Finish(HANDLE pipe, OVERLAPPED &overlapped, BOOL begun, unsigned long long deadline, DWORD &bytes) {
+// `deadline` or a stop; cancels it then.
+PipeEnd Finish(HANDLE pipe, OVERLAPPED &overlapped, BOOL begun, unsigned long long deadline, const StopSignal &stop,
+               DWORD &bytes) {
     if (begun) return GetOverlappedResult(pipe, &overlapped, &bytes, FALSE) ? PipeEnd::Done : PipeEnd::Failed;
     if (GetLastError() != ERROR_IO_PENDING) return PipeEnd::Failed;
     const unsigned long long now = GetTickCount64();
     const DWORD left = deadline > now ? static_cast<DWORD>(deadline - now) : 0;
-    if (WaitForSingleObject(overlapped.hEvent, left) == WAIT_OBJECT_0)
+    std::vector<HANDLE> waits(1, overlapped.hEvent);
+    for (unsigned long i = 0; i < stop.count; ++i) waits.push_back(stop.events[i]);
+    const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, left);
+    if (wait == WAIT_OBJECT_0)
         return GetOverlappedResult(pipe, &overlapped, &bytes, FALSE) ? PipeEnd::Done : PipeEnd::Failed;
     CancelIoEx(pipe, &overlapped);
     // The call lets go of `overlapped` only once it has ended.
     GetOverlappedResult(pipe, &overlapped, &bytes, TRUE);
-    return PipeEnd::TimedOut;
+    return wait == WAIT_TIMEOUT ? PipeEnd::TimedOut : PipeEnd::Stopped;
 }
 
 }  // namespace
@@ -81,7 +85,8 @@ bool AgentPipe::Create(const std::wstring &name, void *user, unsigned long &erro
     return true;
 }
 
-PipeEnd AgentPipe::Connect(unsigned long agentId, unsigned long long deadline, unsigned long &refused) {
+PipeEnd AgentPipe::Connect(unsigned long agentId, unsigned long long deadline, const StopSignal &stop,
+                           unsigned long &refused) {
     while (!m_connected) {
         OVERLAPPED overlapped = {};
         overlapped.hEvent = m_event.Get();
@@ -97,7 +102,7 @@ PipeEnd AgentPipe::Connect(unsigned long agentId, unsigned long long deadline, u
         }
         // A client that came before the call is connected already.
         const PipeEnd end = error == ERROR_PIPE_CONNECTED ? PipeEnd::Done
-                                                          : Finish(m_pipe.Get(), overlapped, begun, deadline, bytes);
+                                                          : Finish(m_pipe.Get(), overlapped, begun, deadline, stop, bytes);
         if (end != PipeEnd::Done) return end;
         ULONG client = 0;
         if (GetNamedPipeClientProcessId(m_pipe.Get(), &client) && client == agentId) {
@@ -111,7 +116,8 @@ PipeEnd AgentPipe::Connect(unsigned long agentId, unsigned long long deadline, u
     return PipeEnd::Done;
 }
 
-PipeEnd AgentPipe::Ask(const std::string &question, std::string &answer, unsigned long long deadline) {
+PipeEnd AgentPipe::Ask(const std::string &question, std::string &answer, unsigned long long deadline,
+                       const StopSignal &stop) {
     if (!m_connected || question.size() > kAgentMessageBytes) return PipeEnd::Failed;
     OVERLAPPED overlapped = {};
     overlapped.hEvent = m_event.Get();
@@ -119,7 +125,7 @@ PipeEnd AgentPipe::Ask(const std::string &question, std::string &answer, unsigne
     DWORD bytes = 0;
     PipeEnd end = Finish(m_pipe.Get(), overlapped,
                          WriteFile(m_pipe.Get(), question.data(), static_cast<DWORD>(question.size()), nullptr, &overlapped),
-                         deadline, bytes);
+                         deadline, stop, bytes);
     if (end != PipeEnd::Done) return end;
     if (bytes != question.size()) return PipeEnd::Failed;
     char buffer[kAgentMessageBytes];
@@ -128,7 +134,7 @@ PipeEnd AgentPipe::Ask(const std::string &question, std::string &answer, unsigne
     ResetEvent(m_event.Get());
     // A message longer than any answer fails (ERROR_MORE_DATA).
     end = Finish(m_pipe.Get(), overlapped, ReadFile(m_pipe.Get(), buffer, sizeof buffer, nullptr, &overlapped), deadline,
-                 bytes);
+                 stop, bytes);
     if (end != PipeEnd::Done) return end;
     answer.assign(buffer, bytes);
     return PipeEnd::Done;

@@ -7,11 +7,17 @@
 
 #include <string>
 
+#include "KeepAlive/Health/StopSignal.h"
 #include "ToolBase/System/UniqueHandle.h"
 
 namespace cli {
 
-enum class PipeEnd { Done, TimedOut, Failed };
+enum class PipeEnd {
+    Done,
+    TimedOut,
+    Failed,
+    Stopped,  // a stop came first
+};
 
 class AgentPipe {
 public:
@@ -22,11 +28,12 @@ public:
     // `user` is the agent's user SID. False with the Windows error.
     bool Create(const std::wstring &name, void *user, unsigned long &error);
     // Until the agent (process `agentId`) is the client, or `deadline`
-    // (GetTickCount64). Another process connected is let go, and counted in
-    // `refused`.
-    PipeEnd Connect(unsigned long agentId, unsigned long long deadline, unsigned long &refused);
-    // One question, one answer, both by `deadline`.
-    PipeEnd Ask(const std::string &question, std::string &answer, unsigned long long deadline);
+    // (GetTickCount64), or a stop. Another process connected is let go, and
+    // counted in `refused`.
+    PipeEnd Connect(unsigned long agentId, unsigned long long deadline, const StopSignal &stop,
+                    unsigned long &refused);
+    // One question, one answer, both by `deadline` or a stop.
+    PipeEnd Ask(const std::string &question, std::string &answer, unsigned long long deadline, const StopSignal &stop);
 
 private:
     Handle m_pipe;

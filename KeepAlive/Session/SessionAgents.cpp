@@ -116,7 +116,7 @@ bool SessionAgents::StartAgent(unsigned long session, std::string &why) {
     return false;
 }
 
-CheckResult SessionAgents::Ask(const std::string &image, unsigned timeoutSeconds) {
+CheckResult SessionAgents::Ask(const std::string &image, unsigned timeoutSeconds, const StopSignal &stop) {
     const unsigned long long deadline = GetTickCount64() + timeoutSeconds * 1000ull;
     const unsigned long changes = SessionChangeCount();
     if (changes != m_changesSeen) {
@@ -140,7 +140,8 @@ CheckResult SessionAgents::Ask(const std::string &image, unsigned timeoutSeconds
                 return Failing(why == NobodyAtConsoleText() ? why : AgentNotStartedText(image, why));
         }
         // An agent still starting keeps its pipe for the next round.
-        const PipeEnd connected = m_agent->pipe.Connect(m_agent->program.id, deadline, m_refused);
+        const PipeEnd connected = m_agent->pipe.Connect(m_agent->program.id, deadline, stop, m_refused);
+        if (connected == PipeEnd::Stopped) return Stopped();
         if (connected == PipeEnd::TimedOut) return silent;
         if (connected == PipeEnd::Done) {
             const unsigned long long now = GetTickCount64();
@@ -150,9 +151,13 @@ CheckResult SessionAgents::Ask(const std::string &image, unsigned timeoutSeconds
             std::string answer;
             WindowFinding finding;
             const PipeEnd asked =
-                m_agent->pipe.Ask(AgentQuestion(image, static_cast<unsigned long>(wait)), answer, deadline);
+                m_agent->pipe.Ask(AgentQuestion(image, static_cast<unsigned long>(wait)), answer, deadline, stop);
             if (asked == PipeEnd::Done && ReadAgentAnswer(answer, finding))
                 return WindowCheckResult(image, finding, timeoutSeconds);
+            if (asked == PipeEnd::Stopped) {
+                EndAgent();  // its answer is not waited for
+                return Stopped();
+            }
             if (asked == PipeEnd::TimedOut) {
                 // A question left unanswered would be taken for the next one's answer.
                 EndAgent();
@@ -172,7 +177,9 @@ CheckResult SessionAgents::Ask(const std::string &image, unsigned timeoutSeconds
 
 WindowAsker AskThroughSessionAgent(std::unique_ptr<UserProgramStarter> starter) {
     const auto agents = std::make_shared<SessionAgents>(std::move(starter), OwnProgram());
-    return [agents](const std::string &image, unsigned timeoutSeconds) { return agents->Ask(image, timeoutSeconds); };
+    return [agents](const std::string &image, unsigned timeoutSeconds, const StopSignal &stop) {
+        return agents->Ask(image, timeoutSeconds, stop);
+    };
 }
 
 }  // namespace cli

@@ -30,8 +30,9 @@ public:
     SessionAgents(const SessionAgents &) = delete;
     SessionAgents &operator=(const SessionAgents &) = delete;
 
-    // The windows of `image`, as the agent finds them, within `timeoutSeconds` in all.
-    CheckResult Ask(const std::string &image, unsigned timeoutSeconds);
+    // The windows of `image`, as the agent finds them, within `timeoutSeconds`
+    // in all; Stopped at once on a stop.
+    CheckResult Ask(const std::string &image, unsigned timeoutSeconds, const StopSignal &stop = StopSignal());
 
     // The agent's process now; 0 for none. For tests.
     unsigned long AgentId() const;

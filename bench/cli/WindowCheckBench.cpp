@@ -47,7 +47,7 @@ bool BenchWindowChecks(const std::wstring &folder, int runs) {
     }
     // As the console keep-alive asks, round after round.
     const cli::WindowAsker here = cli::AskWindowsHere();
-    if (!Time("window check, here (goal < 5 ms)", runs * 10, [&] { return here(kImage, kTimeoutSeconds); }))
+    if (!Time("window check, here (goal < 5 ms)", runs * 10, [&] { return here(kImage, kTimeoutSeconds, cli::StopSignal()); }))
         return false;
     cli::SessionAgents agents(cli::StarterAsSelf(), testsupport::BinFolder() + L"Tarrow_WDT_Cli.exe");
     // The agent's start is the first question's, once per logon: timed apart.

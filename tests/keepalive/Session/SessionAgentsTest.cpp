@@ -63,6 +63,9 @@ private:
     std::unique_ptr<cli::UserProgramStarter> m_self = cli::StarterAsSelf();
 };
 
+// The console keep-alive's own look, for comparison.
+cli::CheckResult Here(unsigned timeoutSeconds) { return cli::AskWindowsHere()(kImage, timeoutSeconds, cli::StopSignal()); }
+
 bool Ended(DWORD processId) {
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
     if (!process) return true;
@@ -104,17 +107,17 @@ protected:
 TEST_F(SessionAgents, TheAgentsVerdictsAreTheConsoleKeepAlivesOwn) {
     EXPECT_EQ(std::string(kImage) + " is not running", AskUntilAnswered().reason);
     EXPECT_NE(0u, agents->AgentId());
-    EXPECT_EQ(cli::AskWindowsHere()(kImage, 2).reason, agents->Ask(kImage, 2).reason);
+    EXPECT_EQ(Here(2).reason, agents->Ask(kImage, 2).reason);
 
     std::unique_ptr<WindowApplication> application(new WindowApplication(program, L""));
     Sleep(200);
     EXPECT_EQ(std::string(kImage) + " has no window", agents->Ask(kImage, 2).reason);
-    EXPECT_EQ(cli::AskWindowsHere()(kImage, 2).reason, agents->Ask(kImage, 2).reason);
+    EXPECT_EQ(Here(2).reason, agents->Ask(kImage, 2).reason);
 
     application.reset(new WindowApplication(program, L"Line 3"));
     ASSERT_TRUE(application->WaitForWindow());
     EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
-    EXPECT_EQ(cli::CheckVerdict::Passing, cli::AskWindowsHere()(kImage, 2).verdict);
+    EXPECT_EQ(cli::CheckVerdict::Passing, Here(2).verdict);
 
     ASSERT_TRUE(application->Hang());
     const std::string hung = "window 'Line 3' of " + std::string(kImage) + " (pid " +
@@ -122,7 +125,7 @@ TEST_F(SessionAgents, TheAgentsVerdictsAreTheConsoleKeepAlivesOwn) {
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(hung, agents->Ask(kImage, 1).reason);
     EXPECT_LT(GetTickCount64() - start, 1300u);
-    EXPECT_EQ(hung, cli::AskWindowsHere()(kImage, 1).reason);
+    EXPECT_EQ(hung, Here(1).reason);
     application->Answer();
     EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
     EXPECT_EQ(1u, sessions->tokens.size()) << "one agent answered every question";
@@ -258,6 +261,38 @@ TEST_F(SessionAgents, ThePipeRefusesASecondClientAndAClientThatIsNotTheAgent) {
     EXPECT_EQ(0u, read);
     CloseHandle(intruder);
     EXPECT_EQ(1u, sessions->tokens.size());
+}
+
+// A stop ends a window check at once, whether the console looks itself or
+// the service waits for its agent, however long W is.
+TEST_F(SessionAgents, AStopEndsAWindowCheckAtOnceHereAndThroughTheAgent) {
+    WindowApplication application(program, L"Line 3");
+    ASSERT_TRUE(application.WaitForWindow());
+    ASSERT_EQ(cli::CheckVerdict::Passing, AskUntilAnswered().verdict);
+    ASSERT_TRUE(application.Hang());
+    HANDLE stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    void *const events[] = {stopEvent};
+    const cli::StopSignal stop = {events, 1};
+    const cli::WindowAsker here = cli::AskWindowsHere();
+    const cli::WindowAsker asks[] = {
+        here, [this](const std::string &image, unsigned seconds, const cli::StopSignal &signal) {
+            return agents->Ask(image, seconds, signal);
+        }};
+    for (const cli::WindowAsker &ask : asks) {
+        ResetEvent(stopEvent);
+        std::thread stopper([&] {
+            Sleep(300);
+            SetEvent(stopEvent);
+        });
+        const ULONGLONG start = GetTickCount64();
+        const cli::CheckResult result = ask(kImage, 20, stop);
+        const ULONGLONG took = GetTickCount64() - start;
+        stopper.join();
+        EXPECT_EQ(cli::CheckVerdict::Stopped, result.verdict) << result.reason;
+        EXPECT_LT(took, 1500u) << "the stop waited for the window";
+    }
+    application.Answer();
+    CloseHandle(stopEvent);
 }
 
 }  // namespace
