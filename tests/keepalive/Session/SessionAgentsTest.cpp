@@ -291,6 +291,11 @@ TEST_F(SessionAgents, AStopEndsAWindowCheckAtOnceHereAndThroughTheAgent) {
         EXPECT_EQ(cli::CheckVerdict::Stopped, result.verdict) << result.reason;
         EXPECT_LT(took, 1500u) << "the stop waited for the window";
     }
+    // The look left behind by the stop is not another program's answer.
+    WindowApplication other(testsupport::PlaceWindowHelper(folder->Path(), L"other_app.exe"), L"Other");
+    ASSERT_TRUE(other.WaitForWindow());
+    const cli::CheckResult next = here("other_app.exe", 20, cli::StopSignal());
+    EXPECT_EQ(cli::CheckVerdict::Passing, next.verdict) << next.reason;
     application.Answer();
     CloseHandle(stopEvent);
 }
