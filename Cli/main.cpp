@@ -5,6 +5,7 @@
 #include "Cli/CommandLine/CommandLine.h"
 #include "Cli/Commands/DeviceCommands.h"
 #include "Cli/CommandLine/HelpText.h"
+#include "Cli/Commands/KeepAliveMaintenanceCommand.h"
 #include "Cli/Commands/KeepAliveStopCommand.h"
 #include "KeepAlive/Run/KeepAliveRun.h"
 #include "KeepAlive/Service/ServiceCommands.h"
@@ -32,6 +33,7 @@ int RunCommand(const cli::Command &command) {
     case CommandKind::Clear: return cli::RunChange(command);
     case CommandKind::KeepAlive: return cli::RunKeepAlive(command.keepAlive);
     case CommandKind::KeepAliveStop: return cli::RunKeepAliveStop();
+    case CommandKind::KeepAliveMaintenance: return cli::RunKeepAliveMaintenance(command.maintenance);
     case CommandKind::ServiceInstall: return cli::RunServiceInstall(command.serviceOptions, command.keepAlive);
     case CommandKind::ServiceUninstall: return cli::RunServiceUninstall();
     case CommandKind::ServiceStop: return cli::RunServiceStop();

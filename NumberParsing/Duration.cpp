@@ -13,8 +13,8 @@ struct Unit {
     unsigned long long scale;  // in the result's unit
 };
 
-const Unit kInSeconds[] = {{"", 1}, {"s", 1}, {"m", 60}};
-const Unit kInMilliseconds[] = {{"", 1000}, {"s", 1000}, {"m", 60000}, {"ms", 1}};
+const Unit kInSeconds[] = {{"", 1}, {"s", 1}, {"m", 60}, {"h", 3600}};
+const Unit kInMilliseconds[] = {{"", 1000}, {"s", 1000}, {"m", 60000}, {"h", 3600000}, {"ms", 1}};
 
 // The amount's digits, then one of `units`' suffixes and nothing else.
 template <size_t N>

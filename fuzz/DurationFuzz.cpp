@@ -19,7 +19,7 @@ namespace {
 // saturate, but must stay beyond it.
 const unsigned long long kLongest = terms::kMaxCounter * 60ull;
 
-// Digits with an optional "s" or "m": the form Duration.h documents. `exact`
+// Digits with an optional "s", "m" or "h": the form Duration.h documents. `exact`
 // is the value in seconds, capped just above anything that matters.
 bool WellFormed(const std::string &text, unsigned long long &exact) {
     size_t digits = 0;
@@ -33,6 +33,7 @@ bool WellFormed(const std::string &text, unsigned long long &exact) {
     if (digits == 0) return false;
     const std::string suffix = text.substr(digits);
     if (suffix == "m") value *= 60;
+    else if (suffix == "h") value *= 3600;
     else if (!suffix.empty() && suffix != "s") return false;
     exact = value > cap ? cap : value;
     return true;

@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "CounterRange.h"
+#include "Duration.h"
 #include "KeepAlive/Agent/AgentMessages.h"
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
@@ -130,11 +131,53 @@ ParseResult ParseNoArguments(const std::vector<std::string> &args, CommandKind k
     return Succeed(command);
 }
 
+const char kPauseUsage[] = "keepalive pause DURATION [--reason TEXT]";
+
+// "keepalive pause DURATION [--reason TEXT]": up to 24 h, with one line of
+// reason; the running keep-alive checks both again.
+ParseResult ParsePause(const std::vector<std::string> &args) {
+    Command command;
+    command.kind = CommandKind::KeepAliveMaintenance;
+    command.maintenance.kind = MaintenanceKind::Pause;
+    const std::string accepted = "use a duration up to 24 h, such as \"30m\" or \"2h\"";
+    if (args.size() < 3) return Fail(std::string("keepalive pause needs a duration; ") + accepted);
+    const std::string &text = args[2];
+    if (!numbers::ParseDurationSeconds(text, command.maintenance.seconds))
+        return Fail("pause " + Quoted(text) + " is not a duration; " + accepted);
+    const std::string length = PauseLengthRefusal(command.maintenance.seconds);
+    if (!length.empty()) return Fail("pause " + Quoted(text) + ": " + length + "; " + accepted);
+    bool reasonGiven = false;
+    for (size_t i = 3; i < args.size(); ++i) {
+        std::string reason;
+        if (args[i] == "--reason") {
+            if (i + 1 >= args.size()) return Fail("--reason needs a value; use one line of text");
+            reason = args[++i];
+        } else if (args[i].compare(0, 9, "--reason=") == 0) {
+            reason = args[i].substr(9);
+        } else {
+            return Unexpected(args[i], "keepalive pause " + text, kPauseUsage);
+        }
+        if (reasonGiven) return Fail("--reason is given twice; give it once");
+        reasonGiven = true;
+        const std::string refusal = PauseReasonRefusal(reason);
+        if (!refusal.empty()) return Fail("--reason " + Quoted(reason) + ": " + refusal);
+        command.maintenance.reason = reason;
+    }
+    return Succeed(command);
+}
+
 ParseResult ParseKeepAlive(const std::vector<std::string> &args) {
     Command command;
     if (args.size() >= 2 && args[1] == "stop") {
         if (args.size() > 2) return Unexpected(args[2], "keepalive stop", "keepalive stop");
         command.kind = CommandKind::KeepAliveStop;
+        return Succeed(command);
+    }
+    if (args.size() >= 2 && args[1] == "pause") return ParsePause(args);
+    if (args.size() >= 2 && args[1] == "resume") {
+        if (args.size() > 2) return Unexpected(args[2], "keepalive resume", "keepalive resume");
+        command.kind = CommandKind::KeepAliveMaintenance;
+        command.maintenance.kind = MaintenanceKind::Resume;
         return Succeed(command);
     }
     command.kind = CommandKind::KeepAlive;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KeepAlive/Core/Maintenance.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
 namespace cli {
@@ -21,6 +22,7 @@ enum class CommandKind {
     Clear,
     KeepAlive,
     KeepAliveStop,
+    KeepAliveMaintenance,  // keepalive pause or resume
     ServiceInstall,
     ServiceUninstall,
     ServiceStop,
@@ -38,6 +40,7 @@ struct Command {
     bool prometheus = false;  // status only
     int value = 0;      // SetActive and SetMode 0 or 1, SetCounter 0..255
     KeepAlivePlan keepAlive = {};
+    MaintenanceRequest maintenance;  // KeepAliveMaintenance
     std::vector<std::string> serviceOptions;  // ServiceInstall: the keep-alive options as typed
     std::string agentToken;                   // SessionAgent: what names its pipe
 };

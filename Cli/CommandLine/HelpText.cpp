@@ -51,6 +51,9 @@ const char kGeneral[] =
     "  Tarrow_WDT_Cli keepalive --timeout T [--interval S] [--disable-on-exit]\n"
     "                                         keep the watchdog fed until stopped\n"
     "  Tarrow_WDT_Cli keepalive stop          stop the running keep-alive\n"
+    "  Tarrow_WDT_Cli keepalive pause DURATION [--reason TEXT]\n"
+    "                                         maintenance: feed whatever the checks say\n"
+    "  Tarrow_WDT_Cli keepalive resume        act on the checks again\n"
     "  Tarrow_WDT_Cli service install <keepalive options>\n"
     "                                         run the keep-alive as a Windows service\n"
     "  Tarrow_WDT_Cli service uninstall       stop and remove the service\n"
@@ -107,6 +110,8 @@ const char kClear[] =
 const char kKeepAliveHead[] =
     "Usage: Tarrow_WDT_Cli keepalive --timeout T [--interval S] [--disable-on-exit] [checks]\n"
     "       Tarrow_WDT_Cli keepalive stop\n"
+    "       Tarrow_WDT_Cli keepalive pause DURATION [--reason TEXT]\n"
+    "       Tarrow_WDT_Cli keepalive resume\n"
     "\n"
     "Keeps the watchdog fed while this machine is healthy, so that a hung machine\n"
     "is reset after T and a healthy one is not.\n"
@@ -125,6 +130,9 @@ const char kKeepAliveHead[] =
 const char kKeepAliveTail[] =
     "--startup-grace G       feed whatever the checks say for G after the start.\n"
     "--shutdown-timeout T2   what the service leaves on the board at shutdown (0).\n"
+    "--reset-limit K/W       started after K watchdog resets and restarts by the\n"
+    "                        keep-alive within W, it is held: it feeds whatever the\n"
+    "                        checks say until they pass for W (3/1h; or off).\n"
     "--log FILE              events to FILE, time-stamped, instead of the console.\n"
     "--log-size SIZE         FILE is moved to FILE.1 before it grows past SIZE (1M).\n"
     "--metrics-file PATH     Prometheus metrics to PATH each round, for the textfile\n"
@@ -134,7 +142,12 @@ const char kKeepAliveTail[] =
     "counter every S seconds until stopped by Ctrl+C, Ctrl+Break, closing the console,\n"
     "system shutdown, or \"Tarrow_WDT_Cli keepalive stop\" from an elevated prompt.\n"
     "Logging off does not stop it. Only one keep-alive runs at a time; a second one\n"
-    "exits with status 5.\n";
+    "exits with status 5.\n"
+    "\n"
+    "keepalive pause DURATION (at most 24 h; 30m, 2h) makes the running keep-alive\n"
+    "feed whatever the checks say until then, with no repair and no restart; a hung\n"
+    "Windows is still reset. keepalive resume ends a pause or a hold sooner. Both\n"
+    "need an elevated prompt. A pause ends with the keep-alive: a restart forgets it.\n";
 
 const char kService[] =
     "Usage: Tarrow_WDT_Cli service install <keepalive options>\n"

@@ -2,6 +2,7 @@
 
 #include "CounterRange.h"
 #include "QuantityWords.h"
+#include "KeepAlive/Core/MaintenanceTexts.h"
 #include "KeepAlive/Journal/ResetTexts.h"
 #include "ToolBase/Texts/JsonText.h"
 
@@ -51,10 +52,12 @@ bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long now
 
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick) {
     if (!keepAlive) return "not running";
+    const std::string maintenance = MaintenanceStatusText(*keepAlive);
     const std::string eventLog = OwnerText(keepAlive->eventLogProblem);
     return std::string(keepAlive->service ? "service" : "console") + ", process " +
            std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
            " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick) +
+           (maintenance.empty() ? std::string() : ", " + maintenance) +
            (eventLog.empty() ? std::string() : "; event log: " + eventLog);
 }
 
@@ -79,7 +82,7 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         Bool(KeepAliveResponding(*keepAlive, nowTick)) + ",\"waiting\":" +
                         (OwnerText(keepAlive->waitingFor).empty() ? std::string("null")
                                                                    : JsonString(OwnerText(keepAlive->waitingFor))) +
-                        ",\"eventLog\":" +
+                        "," + MaintenanceStatusJson(*keepAlive) + ",\"eventLog\":" +
                         (OwnerText(keepAlive->eventLogProblem).empty()
                              ? std::string("null")
                              : JsonString(OwnerText(keepAlive->eventLogProblem))) +

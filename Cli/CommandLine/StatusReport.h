@@ -32,7 +32,9 @@ bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long now
 // The running keep-alive, or null when none runs: "not running", or
 // "console, process 12, timeout 90 s, interval 30 s, checks passing" (or
 // "failing: <the first failing check>", "checks not run yet", "not
-// responding for N s"); service instead of console.
+// responding for N s"); service instead of console; then ", paused until
+// 14:05 (REASON)" and ", held after 3 restarts within 1 h: ..." as far as
+// either holds.
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick);
 
 // Six lines: "Active : ...", "Mode : ...", "Counter : ...", "Status : ...",
@@ -41,7 +43,8 @@ std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *
                               unsigned long long nowTick, const ResetHistory &resets = ResetHistory());
 // One line: {"active":0|1,"mode":0|1,"counter":0-255,"status":0|1,"keepalive":null}, or with
 // "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
-// "responding":true|false,"waiting":null|"why the board is not armed yet",
+// "responding":true|false,"waiting":null|"why the board is not armed yet","held":true|false,
+// "paused":null|{"until":"ISO 8601","reason":"..."|null},
 // "eventLog":null|"why the service's event log failed"}; healthy is null
 // before the first round; then "resets" as ResetsJson gives it.
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,

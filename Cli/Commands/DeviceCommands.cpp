@@ -60,6 +60,9 @@ MetricsSnapshot StatusMetrics(const WatchdogState *state, const KeepAliveOwner *
         keepAlive.responding = KeepAliveResponding(*running, nowTick);
         keepAlive.healthy = running->healthy && keepAlive.responding;
         keepAlive.timeoutSeconds = running->timeoutSeconds;
+        keepAlive.held = running->held;
+        keepAlive.paused = running->paused;
+        keepAlive.pausedUntilUnix = running->pausedUntilUnix;
     }
     return WithReadings(known, state ? &board : nullptr, keepAlive);
 }

@@ -6,7 +6,9 @@ bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs) 
     return sinceStartMs < plan.startupGraceSeconds * 1000ull;
 }
 
-bool ShouldFeed(const RoundFacts &facts) { return facts.firstFailing < 0 || facts.inGrace; }
+bool ShouldFeed(const RoundFacts &facts) { return facts.firstFailing < 0 || !ActsOnFailure(facts); }
+
+bool ActsOnFailure(const RoundFacts &facts) { return !facts.inGrace && facts.mode == RoundMode::Acting; }
 
 HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
     if (facts.firstFailing < 0) {
@@ -14,10 +16,12 @@ HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts) {
         memory.reportedFailing = -1;
         return HealthChange::Passing;
     }
-    if (memory.reportedFailing == facts.firstFailing && memory.reportedInGrace == facts.inGrace)
+    if (memory.reportedFailing == facts.firstFailing && memory.reportedInGrace == facts.inGrace &&
+        memory.reportedMode == facts.mode)
         return HealthChange::None;
     memory.reportedFailing = facts.firstFailing;
     memory.reportedInGrace = facts.inGrace;
+    memory.reportedMode = facts.mode;
     return HealthChange::Failing;
 }
 

@@ -10,16 +10,24 @@ namespace cli {
 
 const unsigned long kRefreshRetryMs = 1000;
 
+// What a round does with failing checks. Held (after a reset loop) and
+// paused (for maintenance), it shows them and feeds all the same, with no
+// repair and no restart: a hung Windows is still reset, since nothing feeds
+// it then.
+enum class RoundMode { Acting, Held, Paused };
+
 // The checks of one round, as far as the decision needs them.
 struct RoundFacts {
     int firstFailing;  // index of the first failing check in plan order; -1 when all pass
     bool inGrace;      // still within the start-up grace
+    RoundMode mode = RoundMode::Acting;
 };
 
 // What the last rounds said, so that each change of state is said once.
 struct HealthMemory {
     int reportedFailing = -1;    // the failing check last reported; -1 after "passing again"
     bool reportedInGrace = false;
+    RoundMode reportedMode = RoundMode::Acting;
     int planFound = -1;          // what the last round found changed (PlanFinding); -1: as planned
     bool restoreFailing = false; // putting the plan back failed, and nothing has held it since
     bool refreshFailing = false; // the last refresh failed
@@ -29,11 +37,16 @@ enum class HealthChange { None, Failing, Passing };
 
 bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs);
 
-// The counter is rewritten only when every check passes, or during the grace.
+// The counter is rewritten only when every check passes, during the grace,
+// or while held or paused.
 bool ShouldFeed(const RoundFacts &facts);
+// Whether a failing check is acted on (a repair, a restart, or feeding
+// stopped): not during the grace, nor while held or paused.
+bool ActsOnFailure(const RoundFacts &facts);
 
 // A check starting to fail, a different check failing first, or the grace
-// ending while one fails is said; so is all passing after a failure.
+// ending (or a hold or pause beginning or ending) while one fails is said;
+// so is all passing after a failure.
 HealthChange NoteHealth(HealthMemory &memory, const RoundFacts &facts);
 
 bool PlanChanged(const KeepAlivePlan &plan, const PlanFinding &found);

@@ -1,6 +1,7 @@
 #include "KeepAlive/Core/KeepAliveCore.h"
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Core/MaintenanceTexts.h"
 #include "KeepAlive/Journal/ResetTexts.h"
 #include "Tarrow_WDT.h"
 #include "ToolBase/Texts/ResultMessages.h"
@@ -123,6 +124,9 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
     self.running = running;
     self.healthy = m_self.healthy;
     self.timeoutSeconds = m_plan.effectiveSeconds;
+    self.held = m_hold.held;
+    self.paused = m_pause.paused;
+    self.pausedUntilUnix = m_pause.until.unixSeconds;
     MetricsSnapshot metrics = WithReadings(m_metricsBase, up ? &board : nullptr, self);
     if (checks) {
         // The checks do not change during a run: asked once.
@@ -150,6 +154,7 @@ int KeepAliveCore::Arm() {
     SetOwnerText(m_self.waitingFor, "");
     m_seams.owner.Update(m_self);
     m_seams.events.Report(KeepAliveEvent::Started, KeepAliveStartedLine(m_plan, m_self.processId, m_self.service));
+    DecideHold();
     // A record from an earlier run would give a later reset the wrong reason.
     WriteLastHealth(RecordedHealth::Passing, std::string(), BoardLeftMs(m_plan, 0));
     PublishMetrics(true, nullptr, nullptr);
@@ -172,17 +177,27 @@ bool KeepAliveCore::ArmWhenReady() {
 void KeepAliveCore::Run() {
     unsigned long long roundStart = m_start;
     for (;;) {
-        if (!m_seams.clock.WaitUntil(roundStart + NextRoundDelayMs(m_plan, m_refreshFailed))) return;
+        switch (m_seams.clock.WaitForRound(roundStart + NextRoundDelayMs(m_plan, m_refreshFailed))) {
+        case Clock::Woken::Stop: return;
+        // A pause may come while a check fails and the board is close to
+        // running out: its round feeds at once.
+        case Clock::Woken::Request:
+            if (!TakeRequests()) continue;
+            break;
+        case Clock::Woken::Due: break;
+        }
         roundStart = m_seams.clock.NowMs();
         if (!Round()) return;
     }
 }
 
 bool KeepAliveCore::Round() {
+    TakeRequests();
     const ChecksOutcome checks = m_seams.checks.Run();
     if (checks.aborted) return false;
     const unsigned long long now = m_seams.clock.NowMs();
-    const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start)};
+    const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start),
+                              NoteMaintenance(checks.firstFailing < 0, now)};
 
     PlanFinding found = {};
     const bool planRead = DefendPlan(found);
@@ -291,8 +306,10 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
         WriteLastHealth(RecordedHealth::CheckFailing, checks.failure, leftMs);
         m_seams.events.Report(KeepAliveEvent::CheckFailing,
-                              CheckFailingLine(checks.failure, facts.inGrace, leftMs,
-                                               graceMs > sinceStart ? graceMs - sinceStart : 0));
+                              facts.mode != RoundMode::Acting
+                                  ? CheckNotActedOnLine(checks.failure, facts.mode, m_pause)
+                                  : CheckFailingLine(checks.failure, facts.inGrace, leftMs,
+                                                     graceMs > sinceStart ? graceMs - sinceStart : 0));
         break;
     }
     case HealthChange::Passing:
@@ -301,6 +318,73 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         break;
     case HealthChange::None: break;
     }
+}
+
+void KeepAliveCore::DecideHold() {
+    if (m_holdDecided) return;
+    m_holdDecided = true;
+    if (!m_plan.resetLimitCount) return;
+    const HistoryRead read = ReadHistory();
+    unsigned recent = read.read == RecordRead::Found
+                          ? RecentResets(read.history, m_seams.journal.Now().unixSeconds, m_plan.resetLimitSeconds)
+                          : 0;
+    // The reset this start noticed counts, in the history yet or not.
+    if (m_resetToRecord) ++recent;
+    m_hold = StartHold(m_plan.resetLimitCount, m_plan.resetLimitSeconds, recent);
+    if (!m_hold.held) return;
+    ShowMaintenance();
+    m_seams.owner.Update(m_self);
+    m_seams.events.Report(KeepAliveEvent::Held, HeldLine(m_hold));
+}
+
+bool KeepAliveCore::TakeRequests() {
+    if (!m_seams.requests) return false;
+    MaintenanceRequest request;
+    unsigned long sequence = 0;
+    if (!m_seams.requests->Take(request, sequence)) return false;
+    // Whoever asked waits for the answer on the owner page: it comes first.
+    const std::string refusal = MaintenanceRefusal(request);
+    const PauseState before = m_pause;
+    const bool wasHeld = m_hold.held;
+    if (refusal.empty() && request.kind == MaintenanceKind::Pause) {
+        m_pause = StartPause(request.seconds, request.reason, m_seams.clock.NowMs(), m_seams.journal.Now());
+    } else if (refusal.empty()) {
+        m_pause = PauseState();
+        m_hold.held = false;
+    }
+    m_self.requestAnswered = sequence;
+    SetOwnerText(m_self.requestRefused, refusal);
+    ShowMaintenance();
+    m_seams.owner.Update(m_self);
+
+    if (!refusal.empty()) {
+        m_seams.events.Report(KeepAliveEvent::RequestRefused, RequestRefusedLine(refusal));
+    } else if (request.kind == MaintenanceKind::Pause) {
+        m_seams.events.Report(KeepAliveEvent::Paused, PausedLine(m_pause));
+    } else {
+        if (before.paused) m_seams.events.Report(KeepAliveEvent::PauseEnded, PauseEndedLine(before.until, true));
+        if (wasHeld) m_seams.events.Report(KeepAliveEvent::HoldEnded, HoldEndedLine(m_hold, true));
+    }
+    return true;
+}
+
+RoundMode KeepAliveCore::NoteMaintenance(bool allPassing, unsigned long long now) {
+    const WallTime until = m_pause.until;
+    if (PauseRunOut(m_pause, now)) m_seams.events.Report(KeepAliveEvent::PauseEnded, PauseEndedLine(until, false));
+    if (NoteHoldRound(m_hold, allPassing, now))
+        m_seams.events.Report(KeepAliveEvent::HoldEnded, HoldEndedLine(m_hold, false));
+    ShowMaintenance();  // the round's owner page shows it
+    return ModeOf(m_hold, m_pause);
+}
+
+void KeepAliveCore::ShowMaintenance() {
+    m_self.held = m_hold.held;
+    m_self.heldResets = m_hold.resets;
+    m_self.heldWindowSeconds = m_hold.windowSeconds;
+    m_self.paused = m_pause.paused;
+    m_self.pausedUntilUnix = m_pause.until.unixSeconds;
+    m_self.pausedUntilOffsetMinutes = m_pause.until.offsetMinutes;
+    SetOwnerText(m_self.pauseReason, m_pause.reason);
 }
 
 int KeepAliveCore::Leave(bool shutdown) {

@@ -13,6 +13,7 @@
 #include "KeepAlive/Core/KeepAliveOwner.h"
 #include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/Journal.h"
+#include "KeepAlive/Core/Maintenance.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
 namespace cli {
@@ -25,6 +26,7 @@ struct KeepAliveSeams {
     OwnerPage &owner;
     Journal &journal;
     MetricsSink *metrics = nullptr;  // --metrics-file: after arming, each round and the last write
+    MaintenanceInbox *requests = nullptr;  // keepalive pause and resume; none: nobody can ask
 };
 
 class KeepAliveCore {
@@ -46,7 +48,8 @@ public:
     // missing, the bus busy) is tried again every second until it is, which
     // is said once and shown in the record; false when a stop came first.
     bool ArmWhenReady();
-    // Rounds every interval, or 1 s after a failed refresh, until a stop.
+    // Rounds every interval, or 1 s after a failed refresh, until a stop. A
+    // pause or resume asked for meanwhile is taken at once, with a round.
     void Run();
     // One round: false when a stop ended a check.
     bool Round();
@@ -73,6 +76,16 @@ private:
     void SayLongBusWait();
     int NoticeReset();
     void NoteTimedOut();
+    // At the start: held when the history shows the reset limit reached.
+    void DecideHold();
+    // A pause or resume from the inbox, checked, taken and answered on the
+    // owner page: true when there was one.
+    bool TakeRequests();
+    // The round's mode, after a pause that ran out or a hold that the
+    // checks' passing ended.
+    RoundMode NoteMaintenance(bool allPassing, unsigned long long now);
+    // The hold and pause as the owner page shows them.
+    void ShowMaintenance();
     // Records the reset noticed at the start, then clears the bit: each a
     // no-op once done, tried again each round until then.
     void KeepResetRecord();
@@ -113,6 +126,9 @@ private:
     std::vector<CheckName> m_checkNames;  // for the metrics
     LastHealth m_lastRecord = {};
     bool m_recorded = false;
+    HoldState m_hold;
+    bool m_holdDecided = false;
+    PauseState m_pause;
 };
 
 }  // namespace cli

@@ -35,6 +35,12 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
     {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
     {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
+    // The machine is less protected while held or paused: operators filter on it.
+    {KeepAliveEvent::Held, EventSeverity::Warning},
+    {KeepAliveEvent::HoldEnded, EventSeverity::Information},
+    {KeepAliveEvent::Paused, EventSeverity::Warning},
+    {KeepAliveEvent::PauseEnded, EventSeverity::Information},
+    {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

@@ -33,9 +33,14 @@ enum class KeepAliveEvent {
     PlanNotRestored,     // Active or the unit, changed by another program, could not be put back
     PlanHoldsAgain,      // after that: the plan holds again
     EventLogUnavailable, // the event log cannot take the service's events: said on --log or the console
+    Held,                // started after a reset loop: checks are shown, not acted on
+    HoldEnded,           // the checks passed for the window, or keepalive resume
+    Paused,              // keepalive pause: checks are shown, not acted on, until it ends
+    PauseEnded,          // it ran out, or keepalive resume
+    RequestRefused,      // the request page held something the keep-alive does not take
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
-const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::EventLogUnavailable) + 1;
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::RequestRefused) + 1;
 
 // How serious an event is, decided once: the console's stream and the event log's type follow from it.
 enum class EventSeverity { Information, Warning, Error };

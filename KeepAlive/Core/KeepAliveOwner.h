@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "KeepAlive/Core/Maintenance.h"
+
 namespace cli {
 
 struct KeepAliveOwner {
@@ -27,6 +29,18 @@ struct KeepAliveOwner {
     // new process's after a crash, and the page may outlive its maker.
     unsigned long long processCreated;
     char eventLogProblem[120];  // the service's event log failed: why; empty while it works
+    // Held after a reset loop, or paused: it feeds whatever the checks say.
+    bool held;
+    unsigned heldResets;  // counted at its start
+    unsigned long long heldWindowSeconds;
+    bool paused;
+    long long pausedUntilUnix;  // with the keep-alive's local offset then
+    int pausedUntilOffsetMinutes;
+    char pauseReason[kLongestPauseReason + 1];
+    // The last request it took from its request page, and why it refused
+    // that one; empty when it did not.
+    unsigned long requestAnswered;
+    char requestRefused[120];
 };
 
 // Cut to fit, always terminated.

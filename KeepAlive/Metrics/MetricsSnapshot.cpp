@@ -24,6 +24,9 @@ MetricsSnapshot WithReadings(MetricsSnapshot base, const BoardReading *board, co
     metrics.keepAliveRunning = keepAlive.running;
     metrics.responding = keepAlive.responding;
     metrics.healthy = keepAlive.healthy;
+    metrics.held = keepAlive.held;
+    metrics.paused = keepAlive.paused;
+    metrics.pausedUntilUnixSeconds = keepAlive.paused ? keepAlive.pausedUntilUnix : 0;
     return metrics;
 }
 

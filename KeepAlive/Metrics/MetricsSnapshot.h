@@ -26,6 +26,10 @@ struct MetricsSnapshot {
     // Its rounds go on: one that stopped answering is neither responding nor healthy.
     bool responding = true;
     bool healthy = false;
+    // Held after a reset loop, or paused for maintenance: it feeds whatever the checks say.
+    bool held = false;
+    bool paused = false;
+    long long pausedUntilUnixSeconds = 0;  // paused only
     std::vector<CheckSeries> checks;
     // Known to the keep-alive itself; status, reading its shared record, does
     // not know them, and leaves the series out rather than claim 0.
@@ -54,6 +58,9 @@ struct KeepAliveReading {
     bool running = false;
     bool responding = true;
     bool healthy = false;
+    bool held = false;
+    bool paused = false;
+    long long pausedUntilUnix = 0;
     // Its effective time-out; without one the board's count is all there is.
     std::optional<unsigned long long> timeoutSeconds;
 };

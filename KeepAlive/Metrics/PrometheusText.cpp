@@ -51,6 +51,14 @@ std::string PrometheusText(const MetricsSnapshot &m) {
         Gauge(text, "keepalive_responding", "1 while the keep-alive's rounds go on in time.", m.responding ? 1 : 0);
         Gauge(text, "keepalive_healthy", "1 when the keep-alive responds and its checks pass.",
               m.responding && m.healthy ? 1 : 0);
+        Gauge(text, "keepalive_held",
+              "1 while the keep-alive is held after a reset loop: it feeds whatever the checks say.", m.held ? 1 : 0);
+        Gauge(text, "keepalive_paused",
+              "1 while the keep-alive is paused for maintenance: it feeds whatever the checks say.",
+              m.paused ? 1 : 0);
+        if (m.paused)
+            Gauge(text, "keepalive_paused_until_timestamp_seconds", "Unix time the keep-alive's pause ends.",
+                  static_cast<unsigned long long>(m.pausedUntilUnixSeconds < 0 ? 0 : m.pausedUntilUnixSeconds));
         if (!m.checks.empty()) {
             Family(text, "check_passing", "gauge", "1 when this health check passes.");
             for (const CheckSeries &check : m.checks)

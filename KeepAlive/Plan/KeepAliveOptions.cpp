@@ -27,6 +27,7 @@ enum Option {
     kWindowTimeout,
     kStartupGrace,
     kShutdownTimeout,
+    kResetLimit,
     kLog,
     kLogSize,
     kMetricsFile,
@@ -302,6 +303,43 @@ bool ShutdownTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &e
     return true;
 }
 
+// "K/W": K resets within W; or "off".
+bool ResetLimitRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.resetLimitCount = kDefaultResetLimitCount;
+    plan.resetLimitSeconds = kDefaultResetLimitSeconds;
+    if (!given.Has(kResetLimit)) return true;
+    const std::string &text = given.Value(kResetLimit);
+    if (text == "off") {
+        plan.resetLimitCount = 0;
+        return true;
+    }
+    const std::string accepted = "use K/W, K resets (1 to " + std::to_string(kLargestResetLimitCount) +
+                                 ") within W (a duration up to 24 h), such as \"3/1h\", or off";
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        error = "--reset-limit " + Quoted(text) + " is not K/W; " + accepted;
+        return false;
+    }
+    unsigned long long count = 0, seconds = 0;
+    if (!numbers::ParseDecimal(text.substr(0, slash), count) || count == 0 || count > kLargestResetLimitCount) {
+        error = "--reset-limit " + Quoted(text) + ": " + Quoted(text.substr(0, slash)) +
+                " is not a count of 1 to " + std::to_string(kLargestResetLimitCount) + "; " + accepted;
+        return false;
+    }
+    const std::string window = text.substr(slash + 1);
+    if (!numbers::ParseDurationSeconds(window, seconds) || seconds == 0) {
+        error = "--reset-limit " + Quoted(text) + ": " + Quoted(window) + " is not a duration above 0; " + accepted;
+        return false;
+    }
+    if (seconds > kLongestResetLimitSeconds) {
+        error = "--reset-limit " + Quoted(text) + ": " + Quoted(window) + " is longer than 24 h; " + accepted;
+        return false;
+    }
+    plan.resetLimitCount = static_cast<unsigned>(count);
+    plan.resetLimitSeconds = seconds;
+    return true;
+}
+
 bool LogRule(const Given &given, KeepAlivePlan &plan, std::string &) {
     plan.logFile = given.Has(kLog) ? given.Value(kLog) : std::string();
     return true;
@@ -385,6 +423,7 @@ constexpr OptionSpec kOptions[kOptionCount] = {
      StartupGraceRule},
     {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,
      ShutdownTimeoutRule},
+    {kResetLimit, "--reset-limit", OptionKind::Once, false, "K/W", "K/W (\"3/1h\") or off", true, ResetLimitRule},
     {kLog, "--log", OptionKind::Once, false, "FILE", "the path of a log file", true, LogRule},
     {kLogSize, "--log-size", OptionKind::Once, false, "SIZE", "a size such as \"1M\" or \"500K\"", false, LogSizeRule},
     {kMetricsFile, "--metrics-file", OptionKind::Once, false, "PATH", "the path of a .prom file", true,
@@ -430,6 +469,9 @@ bool Collect(const std::vector<std::string> &args, size_t first, Given &given, s
         const Option option = Match(args[i], inlineValue, value);
         if (option == kOptionCount) {
             if (args[i] == "stop") error = "stop takes no options; use keepalive stop on its own";
+            else if (args[i] == "pause" || args[i] == "resume")
+                error = args[i] + " takes no keep-alive options; use keepalive " + args[i] +
+                        (args[i] == "pause" ? " DURATION [--reason TEXT]" : "") + " on its own";
             else
                 error = "unknown option " + Quoted(args[i]) + " for " + CommandWords(args, first) + "; " +
                         KeepAliveOptionsUsage();

@@ -9,6 +9,13 @@ namespace cli {
 
 enum CountUnit { kUnitSecond = 0, kUnitMinute = 1 };  // the chip's count-mode values
 
+// The brake's default, 3 within 1 h, and its bounds: the history lists no
+// more than 50 entries, and a hold ends only after a window of passing checks.
+const unsigned kDefaultResetLimitCount = 3;
+const unsigned long long kDefaultResetLimitSeconds = 3600;
+const unsigned kLargestResetLimitCount = 50;
+const unsigned long long kLongestResetLimitSeconds = 24 * 3600;
+
 struct KeepAlivePlan {
     unsigned requestedSeconds;
     CountUnit unit;
@@ -33,6 +40,12 @@ struct KeepAlivePlan {
     CountUnit shutdownUnit = kUnitSecond;
     unsigned shutdownCounter = 0;
     unsigned shutdownSeconds = 0;
+
+    // The brake on a reset loop: a start that finds this many watchdog
+    // resets and restarts by the keep-alive within the window is held (it
+    // feeds whatever the checks say). 0: off.
+    unsigned resetLimitCount = kDefaultResetLimitCount;
+    unsigned long long resetLimitSeconds = kDefaultResetLimitSeconds;
 
     std::string logFile;  // empty: events go to the console
     unsigned long long logMaxBytes = 1024 * 1024;  // then FILE.1 takes it, and a new one begins

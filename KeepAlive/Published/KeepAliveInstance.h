@@ -1,5 +1,7 @@
 // One keep-alive per machine: a named mutex held while it runs, a named
-// event that asks it to stop, and a small shared owner page saying who it is.
+// event that asks it to stop, and a small shared owner page saying who it is;
+// and a request page, with its lock and an event that wakes the keep-alive,
+// on which administrators pause and resume it.
 // Global names first, so that sessions and services see each other; Local
 // names when the global namespace is not available.
 //
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "KeepAlive/Core/KeepAliveOwner.h"
+#include "KeepAlive/Core/Maintenance.h"
 
 namespace cli {
 
@@ -34,7 +37,7 @@ enum class StopResult {
 // error set when it cannot. A seam, so a test can make it fail.
 using OwnerPageMapper = void *(*)(void *mapping, unsigned long bytes);
 
-class KeepAliveInstance : public OwnerPage {
+class KeepAliveInstance : public OwnerPage, public MaintenanceInbox {
 public:
     // `mapPage` null: MapViewOfFile.
     explicit KeepAliveInstance(OwnerPageMapper mapPage = nullptr);
@@ -51,8 +54,18 @@ public:
     void *StopEvent() const { return m_stopEvent; }  // manual-reset; valid once claimed, else null
     // Replaces the owner page, so that `status` sees the current health.
     void Update(const KeepAliveOwner &self) override;
+    // Set (auto-reset) when a request was written; valid once claimed, else null.
+    void *RequestEvent() const { return m_requestEvent; }
+    // The request page's newest request, once each; never waits for a writer.
+    bool Take(MaintenanceRequest &request, unsigned long &sequence) override;
 
 private:
+    // The request page, its lock and its event, made here in the set of
+    // names `set` (control objects under `prefix`): false when another
+    // program made any of them first.
+    bool MakeRequestObjects(const wchar_t *prefix, unsigned set, void *attributes);
+    void CloseRequestObjects();
+
     // Closes the objects of a set that was not claimed after all.
     void GiveBack();
 
@@ -62,6 +75,11 @@ private:
     void *m_stopEvent;
     void *m_ownerMapping;
     void *m_ownerView;
+    void *m_requestMapping = nullptr;
+    void *m_requestView = nullptr;
+    void *m_requestLock = nullptr;
+    void *m_requestEvent = nullptr;
+    unsigned long m_requestsSeen = 0;
     unsigned long long m_created;  // this process's creation time, for the owner page
     bool m_owned;
 };
@@ -76,5 +94,23 @@ const unsigned long kStopWaitMs = 20000;
 
 // Signals the running keep-alive and waits up to `waitMilliseconds` for it to end.
 StopResult StopKeepAlive(unsigned long waitMilliseconds, KeepAliveOwner &owner);
+
+enum class RequestResult {
+    NotRunning,
+    AccessDenied,  // only administrators may write the request page
+    Taken,         // `after` shows what the keep-alive does now
+    Refused,       // `after.requestRefused` says why
+    NotAnswered,   // written, but the keep-alive did not take it in time: it takes it when its round ends
+};
+
+// How long whoever asks waits for the keep-alive to take a request: it does
+// at once, unless its round is busy with a check.
+const unsigned long kRequestWaitMs = 20000;
+
+// Writes `request` on the running keep-alive's request page, wakes it, and
+// waits up to `waitMilliseconds` for its answer on the owner page. `before`:
+// the owner page as it was before; `after`: with the answer.
+RequestResult AskKeepAlive(const MaintenanceRequest &request, unsigned long waitMilliseconds, KeepAliveOwner &before,
+                           KeepAliveOwner &after);
 
 }  // namespace cli

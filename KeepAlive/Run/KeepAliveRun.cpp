@@ -147,7 +147,8 @@ struct SystemSeams {
     SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, bool asAdministrator, const HostPolicy &policy)
         : stops{StopRequestEvent(), instance.StopEvent()},
           stop{stops, instance.StopEvent() ? 2ul : 1ul},
-          clock(stop) {
+          clock(stop, instance.RequestEvent()),
+          requests(instance) {
         AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
                       policy.windowsByAgent ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
         if (!plan.metricsFile.empty()) {
@@ -157,7 +158,7 @@ struct SystemSeams {
         }
     }
     KeepAliveSeams ForCore(KeepAliveEventSink &events, OwnerPage &owner) {
-        return {board, clock, checks, events, owner, journal, metrics.get()};
+        return {board, clock, checks, events, owner, journal, metrics.get(), &requests};
     }
 
     void *const stops[2];
@@ -167,6 +168,7 @@ struct SystemSeams {
     LibraryBoard board;
     JournalFiles journal;
     std::unique_ptr<MetricsFile> metrics;
+    MaintenanceInbox &requests;  // keepalive pause and resume, on the instance's request page
 };
 
 // Arms the board: the console at once or not at all; the service, running

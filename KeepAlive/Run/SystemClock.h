@@ -1,5 +1,6 @@
 // The clock seam on the system: the tick count, and a wait that the
-// keep-alive's stop events end.
+// keep-alive's stop events end; the wait for a round ends early on its
+// request event too.
 #pragma once
 
 #include "KeepAlive/Health/StopSignal.h"
@@ -9,13 +10,17 @@ namespace cli {
 
 class SystemClock : public Clock {
 public:
-    explicit SystemClock(const StopSignal &stop) : m_stop(stop) {}
+    // `requestEvent`: the keep-alive's, or null.
+    explicit SystemClock(const StopSignal &stop, void *requestEvent = nullptr)
+        : m_stop(stop), m_requestEvent(requestEvent) {}
     unsigned long long NowMs() override;
     bool WaitUntil(unsigned long long dueMs) override;
     void Pause(unsigned long long ms) override;
+    Woken WaitForRound(unsigned long long dueMs) override;
 
 private:
     StopSignal m_stop;
+    void *m_requestEvent;
 };
 
 }  // namespace cli

@@ -34,6 +34,11 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::PlanNotRestored: return MSG_KEEPALIVE_PLAN_NOT_RESTORED;
     case KeepAliveEvent::PlanHoldsAgain: return MSG_KEEPALIVE_PLAN_HOLDS_AGAIN;
     case KeepAliveEvent::EventLogUnavailable: return MSG_KEEPALIVE_EVENT_LOG_UNAVAILABLE;
+    case KeepAliveEvent::Held: return MSG_KEEPALIVE_HELD;
+    case KeepAliveEvent::HoldEnded: return MSG_KEEPALIVE_HOLD_ENDED;
+    case KeepAliveEvent::Paused: return MSG_KEEPALIVE_PAUSED;
+    case KeepAliveEvent::PauseEnded: return MSG_KEEPALIVE_PAUSE_ENDED;
+    case KeepAliveEvent::RequestRefused: return MSG_KEEPALIVE_REQUEST_REFUSED;
     }
     return MSG_KEEPALIVE_STOPPED;
 }

@@ -13,6 +13,12 @@ public:
     virtual bool WaitUntil(unsigned long long dueMs) = 0;
     // Waits whatever a stop says: between tries of the last write on the way out.
     virtual void Pause(unsigned long long ms) = 0;
+
+    // What ended a wait for the next round.
+    enum class Woken { Due, Request, Stop };
+    // As WaitUntil, but an administrator's request to the running keep-alive
+    // (a pause, a resume) ends it early too, where the clock hears of them.
+    virtual Woken WaitForRound(unsigned long long dueMs) { return WaitUntil(dueMs) ? Woken::Due : Woken::Stop; }
 };
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // Measures the tool as scripts use it on the simulated board: wall time from
 // process start to exit for one-shot commands, and for the keep-alive the
-// time to its first counter write and the round trip of `keepalive stop`;
+// time to its first counter write, the round trips of `keepalive pause` and
+// `keepalive resume` (with the delay to the pause's feed) and of `keepalive stop`;
 // then the cost of one round of health checks, and the processor time of a
 // keep-alive over an hour, extrapolated from a shorter run. Prints the figures.
 //
@@ -97,7 +98,7 @@ int main(int argc, char **argv) {
         Print(label, samples);
     }
 
-    std::vector<double> armed, stopped;
+    std::vector<double> armed, stopped, paused, pauseFed, resumed;
     for (int i = 0; i < runs; ++i) {
         board.ClearTrace();
         const double start = NowMs();
@@ -110,7 +111,28 @@ int main(int argc, char **argv) {
             Sleep(1);
         }
         armed.push_back(NowMs() - start);
+        // Its next round is 20 s away: the pause wakes it, and its round feeds at once.
+        const size_t writes = testsupport::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).size();
+        const double pauseStart = NowMs();
         double ms = 0;
+        if (!TimeCommand(folder.Path(), L"keepalive pause 1h", ms)) {
+            fprintf(stderr, "cli_bench: keepalive pause failed\n");
+            return 1;
+        }
+        paused.push_back(ms);
+        while (testsupport::RegisterWrites(board.Trace(), 0xF1, keepAlive.Id()).size() == writes) {
+            if (NowMs() - pauseStart > 30000) {
+                fprintf(stderr, "cli_bench: the pause did not feed\n");
+                return 1;
+            }
+            Sleep(1);
+        }
+        pauseFed.push_back(NowMs() - pauseStart);
+        if (!TimeCommand(folder.Path(), L"keepalive resume", ms)) {
+            fprintf(stderr, "cli_bench: keepalive resume failed\n");
+            return 1;
+        }
+        resumed.push_back(ms);
         if (!TimeCommand(folder.Path(), L"keepalive stop", ms) || !keepAlive.WaitForExit(30000)) {
             fprintf(stderr, "cli_bench: keepalive stop failed\n");
             return 1;
@@ -118,6 +140,9 @@ int main(int argc, char **argv) {
         stopped.push_back(ms);
     }
     Print("keepalive: start to first counter write", armed);
+    Print("keepalive pause: start to answer", paused);
+    Print("keepalive pause: start to the pause's feed", pauseFed);
+    Print("keepalive resume: start to answer", resumed);
     Print("keepalive stop: start to keep-alive ended", stopped);
 
     if (!BenchCheckRounds(folder.Path(), runs)) return 1;

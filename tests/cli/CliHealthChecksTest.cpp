@@ -242,7 +242,8 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
         << status.out;
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
                                                                ",\"service\":false,\"timeout\":7,\"interval\":1,"
-                                                               "\"healthy\":false,\"responding\":true,\"waiting\":null,\"eventLog\":null},"));
+                                                               "\"healthy\":false,\"responding\":true,\"waiting\":null,"
+                                                               "\"held\":false,\"paused\":null,\"eventLog\":null},"));
 
     board->Advance(6999);
     EXPECT_EQ(0u, Resets());

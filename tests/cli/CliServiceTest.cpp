@@ -389,6 +389,31 @@ TEST_F(CliService, WithoutAdministratorRightsInstallAndUninstallSaySoAndChangeNo
     EXPECT_EQ(0u, board->GetCounters().traceTotal);
 }
 
+// The service takes a pause and a resume as a console keep-alive does:
+// through the request page that only administrators may write.
+TEST_F(CliService, PauseAndResumeReachTheService) {
+    for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
+        DeleteFileW((RecordsFolder() + L"reset-history" + copy).c_str());
+    const DWORD pid = Install(L"--timeout 8 --interval 1 --require-process no_such_program.exe --log \"" +
+                              LogPath() + L"\"");
+    ASSERT_TRUE(WaitForLog("feeding stopped")) << Log();
+    const size_t armed = CounterWrites(pid).size();
+
+    const Finished pause = Cli(L"keepalive pause 1h --reason service");
+    EXPECT_EQ(0u, pause.exitCode) << pause.err;
+    EXPECT_NE(std::string::npos, pause.out.find(" (service): it feeds the watchdog")) << pause.out;
+    EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, armed + 1), armed + 2) << "fed while paused";
+    EXPECT_NE(std::string::npos, Cli(L"status").out.find(", paused until ")) << Cli(L"status").out;
+
+    const Finished resume = Cli(L"keepalive resume");
+    EXPECT_EQ(0u, resume.exitCode) << resume.err;
+    EXPECT_EQ("keep-alive resumed: failing checks are acted on again\n", resume.out);
+    EXPECT_TRUE(WaitForLog("pause ended by keepalive resume")) << Log();
+    const size_t fed = CounterWrites(pid).size();
+    Sleep(2500);
+    EXPECT_EQ(fed, CounterWrites(pid).size()) << "the failing check is acted on again";
+}
+
 TEST_F(CliService, RunFromAConsoleSaysItIsForTheServiceManager) {
     const Finished run = Cli(L"service run --timeout 7 --interval 1");
     EXPECT_EQ(1u, run.exitCode);

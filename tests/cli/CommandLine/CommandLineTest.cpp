@@ -39,6 +39,7 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         {"trigger", CommandKind::Trigger, 0, false},
         {"clear", CommandKind::Clear, 0, false},
         {"keepalive stop", CommandKind::KeepAliveStop, 0, false},
+        {"keepalive resume", CommandKind::KeepAliveMaintenance, 0, false},
         {"service check --timeout 90 --log C:\\app\\wdt.log", CommandKind::ServiceCheck, 0, false},
         {"--version", CommandKind::Version, 0, false},
         {"session-agent 0123456789abcdef0123456789abcdef", CommandKind::SessionAgent, 0, false},
@@ -159,7 +160,8 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"keepalive --timeout 0m", "\"0m\" is zero", "1 to 255 seconds"},
         {"keepalive --timeout 256m", "\"256m\" is longer", "255 minutes"},
         {"keepalive --timeout 15301", "\"15301\" is longer", "255 minutes"},
-        {"keepalive --timeout 5h", "\"5h\" is not a duration", "\"5m\""},
+        {"keepalive --timeout 5h", "\"5h\" is longer", "255 minutes"},
+        {"keepalive --timeout 5d", "\"5d\" is not a duration", "\"5m\""},
         {"keepalive --timeout -5", "\"-5\" is not a duration", "\"90s\""},
         {"keepalive --timeout= ", "\"\" is not a duration", "\"90s\""},
         {"keepalive --timeout 1", "leaves no time", "at least 2 s"},
@@ -175,6 +177,27 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         {"keepalive --timeout 10 --forever", "\"--forever\"", "--disable-on-exit"},
         {"keepalive stop now", "\"now\"", "keepalive stop"},
         {"keepalive --timeout 10 stop", "stop takes no options", "keepalive stop"},
+        {"keepalive --timeout 10 pause 5m", "pause takes no keep-alive options", "keepalive pause DURATION"},
+        {"keepalive --timeout 10 --reset-limit 3/soon", "\"soon\" is not a duration", "\"3/1h\""},
+        {"keepalive --timeout 10 --reset-limit 3", "\"3\" is not K/W", "or off"},
+        {"keepalive --timeout 10 --reset-limit 0/1h", "\"0\" is not a count of 1 to 50", "or off"},
+        {"keepalive --timeout 10 --reset-limit 51/1h", "\"51\" is not a count", "or off"},
+        {"keepalive --timeout 10 --reset-limit x/1h", "\"x\" is not a count", "or off"},
+        {"keepalive --timeout 10 --reset-limit 3/0", "\"0\" is not a duration above 0", "up to 24 h"},
+        {"keepalive --timeout 10 --reset-limit 3/25h", "\"25h\" is longer than 24 h", "or off"},
+        {"keepalive --timeout 10 --reset-limit OFF", "\"OFF\" is not K/W", "or off"},
+        {"keepalive --timeout 10 --reset-limit", "--reset-limit needs a value", "or off"},
+        {"service check --timeout 10 --reset-limit 3/soon", "\"soon\" is not a duration", "or off"},
+        // A pause is bounded, so that a forgotten one ends by itself.
+        {"keepalive pause", "keepalive pause needs a duration", "up to 24 h"},
+        {"keepalive pause 25h", "longer than 24 h", "up to 24 h"},
+        {"keepalive pause 86401", "longer than 24 h", "up to 24 h"},
+        {"keepalive pause 0", "ends at once", "up to 24 h"},
+        {"keepalive pause soon", "\"soon\" is not a duration", "up to 24 h"},
+        {"keepalive pause 5m now", "\"now\"", "keepalive pause DURATION [--reason TEXT]"},
+        {"keepalive pause 5m --reason", "--reason needs a value", "one line"},
+        {"keepalive pause 5m --reason a --reason b", "--reason is given twice", "once"},
+        {"keepalive resume now", "\"now\"", "keepalive resume"},
         // The service's options are the keep-alive's; messages name the command typed.
         {"service install --interval 5", "service install needs --timeout", "--timeout T"},
         {"service run --timeout 10 --forever", "\"--forever\" for service run", "--disable-on-exit"},
@@ -191,6 +214,55 @@ TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
         ASSERT_FALSE(result.ok);
         EXPECT_NE(std::string::npos, result.error.find(c.named)) << result.error;
         EXPECT_NE(std::string::npos, result.error.find(c.accepted)) << result.error;
+        EXPECT_EQ(std::string::npos, result.error.find('\n')) << "one line only";
+    }
+}
+
+// The pause's length and reason as typed; the reason one line of text, short
+// enough for the owner page that shows it.
+TEST(CommandLine, PauseAndResume) {
+    const struct {
+        std::vector<std::string> args;
+        unsigned long long seconds;
+        std::string reason;
+    } accepted[] = {
+        {{"keepalive", "pause", "30m"}, 1800, ""},
+        {{"keepalive", "pause", "24h", "--reason", "update HMI 2.1"}, 86400, "update HMI 2.1"},
+        {{"keepalive", "pause", "5s", "--reason=Wartung f\xc3\xbcr HMI"}, 5, "Wartung f\xc3\xbcr HMI"},
+        {{"keepalive", "pause", "1", "--reason", std::string(120, 'r')}, 1, std::string(120, 'r')},
+    };
+    for (const auto &c : accepted) {
+        SCOPED_TRACE(c.args[2]);
+        const cli::ParseResult result = ParseCommandLine(c.args);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(CommandKind::KeepAliveMaintenance, result.command.kind);
+        EXPECT_EQ(cli::MaintenanceKind::Pause, result.command.maintenance.kind);
+        EXPECT_EQ(c.seconds, result.command.maintenance.seconds);
+        EXPECT_EQ(c.reason, result.command.maintenance.reason);
+    }
+    const cli::ParseResult resume = ParseCommandLine({"keepalive", "resume"});
+    ASSERT_TRUE(resume.ok);
+    EXPECT_EQ(cli::MaintenanceKind::Resume, resume.command.maintenance.kind);
+
+    const struct {
+        std::string reason;
+        const char *named;
+    } refused[] = {
+        {std::string(121, 'r'), "121 bytes, more than the 120"},
+        {"line one\nline two", "not one line"},
+        {"stray CR\r", "not one line"},
+        {"tab\there", "not one line"},
+        {"next line \xc2\x85", "not one line"},
+        {"line separator \xe2\x80\xa8", "not one line"},
+        {"latin-1 f\xfcr", "not UTF-8"},
+        {"overlong \xc0\xaf", "not UTF-8"},
+        {"cut \xe2\x80", "not UTF-8"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.named);
+        const cli::ParseResult result = ParseCommandLine({"keepalive", "pause", "5m", "--reason", c.reason});
+        ASSERT_FALSE(result.ok);
+        EXPECT_NE(std::string::npos, result.error.find(c.named)) << result.error;
         EXPECT_EQ(std::string::npos, result.error.find('\n')) << "one line only";
     }
 }

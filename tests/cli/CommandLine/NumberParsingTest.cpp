@@ -71,9 +71,10 @@ void ExpectDurations(DurationParser parse, std::initializer_list<DurationCase> c
     }
 }
 
-TEST(Duration, SecondsOrMinutes) {
+TEST(Duration, SecondsMinutesOrHours) {
     ExpectDurations(numbers::ParseDurationSeconds, {
         {"90", true, 90},     {"90s", true, 90},  {"5m", true, 300}, {"0", true, 0},
+        {"1h", true, 3600},   {"24h", true, 86400}, {"1H", false, 0}, {"1hr", false, 0},
         {"0090", true, 90},   {"", false, 0},     {"s", false, 0},   {"m", false, 0},
         {"5 m", false, 0},    {" 5", false, 0},   {"5ms", false, 0}, {"5M", false, 0},
         {"1.5m", false, 0},   {"+5", false, 0},   {"-5", false, 0},  {"0x10", false, 0},
@@ -95,6 +96,7 @@ TEST(Duration, MillisecondsTakeTheSameUnitsPlusMs) {
     ExpectDurations(numbers::ParseDurationMilliseconds, {
         {"500ms", true, 500},  {"0ms", true, 0},      {"1ms", true, 1},      {"10", true, 10000},
         {"10s", true, 10000},  {"2m", true, 120000},  {"0", true, 0},        {"ms", false, 0},
+        {"1h", true, 3600000}, {"1hms", false, 0},
         {"5 ms", false, 0},    {"5MS", false, 0},     {"5msec", false, 0},   {"5mss", false, 0},
         {"5sm", false, 0},     {"1.5s", false, 0},    {"-5", false, 0},      {"0x10ms", false, 0},
         {"", false, 0},

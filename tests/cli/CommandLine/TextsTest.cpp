@@ -97,13 +97,56 @@ TEST(StatusReport, JsonLine) {
     cli::ResetHistory resets;
     cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
-              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,\"eventLog\":null},"
+              "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,"
+              "\"held\":false,\"paused\":null,\"eventLog\":null},"
               "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
-                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,\"eventLog\":null},\"resets\":"));
+                                                                 "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,"
+                                                                 "\"held\":false,\"paused\":null,\"eventLog\":null},\"resets\":"));
+}
+
+// Held after a reset loop, or paused: the line and the JSON say so and why;
+// a pause's reason is the page's, however it ends.
+TEST(StatusReport, HeldAndPausedSayWhatTheKeepAliveDoesWithFailingChecks) {
+    const std::string head = "console, process 3, timeout 300 s, interval 100 s, failing: process hmi.exe not running";
+    cli::KeepAliveOwner held = Owner(3, false, false, "process hmi.exe not running");
+    held.held = true;
+    held.heldResets = 3;
+    held.heldWindowSeconds = 3600;
+    EXPECT_EQ(head + ", held after 3 restarts within 1 h: checks are shown, not acted on",
+              cli::KeepAliveStatusText(&held, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &held, kNow).find("\"held\":true,\"paused\":null,"))
+        << cli::FormatStatusJson({1, 0, 9, 0}, &held, kNow);
+
+    cli::KeepAliveOwner paused = Owner(3, false, false, "process hmi.exe not running");
+    paused.paused = true;
+    paused.pausedUntilUnix = 1773036312;  // 2026-03-09 06:05:12 UTC
+    paused.pausedUntilOffsetMinutes = 60;
+    cli::SetOwnerText(paused.pauseReason, "update \"HMI\" 2.1");
+    EXPECT_EQ(head + ", paused until 07:05 (update \"HMI\" 2.1)", cli::KeepAliveStatusText(&paused, kNow));
+    EXPECT_NE(std::string::npos,
+              cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow)
+                  .find("\"held\":false,\"paused\":{\"until\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"update "
+                        "\\\"HMI\\\" 2.1\"},"))
+        << cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow);
+
+    // Both: the pause first; without a reason, no parentheses and a null reason.
+    paused.held = true;
+    paused.heldResets = 1;
+    paused.heldWindowSeconds = 90;
+    cli::SetOwnerText(paused.pauseReason, "");
+    EXPECT_EQ(head + ", paused until 07:05, held after 1 restart within 90 s: checks are shown, not acted on",
+              cli::KeepAliveStatusText(&paused, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow)
+                                     .find("\"held\":true,\"paused\":{\"until\":\"2026-03-09T07:05:12+01:00\","
+                                           "\"reason\":null},"));
+    // A reason without its terminator (another process's memory) stays within its field.
+    memset(paused.pauseReason, 'r', sizeof paused.pauseReason);
+    EXPECT_NE(std::string::npos,
+              cli::KeepAliveStatusText(&paused, kNow).find("(" + std::string(sizeof paused.pauseReason, 'r') + ")"));
 }
 
 // The service's event log failing is shown beside the health, in both forms.
@@ -155,7 +198,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\",\"eventLog\":null},\"resets\":"))
+                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null,\"eventLog\":null},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 

@@ -17,6 +17,7 @@
 #include "KeepAlive/Core/KeepAliveOwner.h"
 #include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/Journal.h"
+#include "KeepAlive/Core/Maintenance.h"
 #include "Tarrow_WDT.h"
 #include "ToolBase/Texts/ResultMessages.h"
 
@@ -35,12 +36,26 @@ public:
         return true;
     }
     void Pause(unsigned long long ms) override { m_now += ms; }
+    // A wake due before `dueMs` (and before a stop) ends the wait there.
+    Woken WaitForRound(unsigned long long dueMs) override {
+        std::sort(m_wakes.begin(), m_wakes.end());
+        while (!m_wakes.empty() && m_wakes.front() < m_now) m_wakes.erase(m_wakes.begin());
+        if (!m_wakes.empty() && m_wakes.front() < dueMs && m_wakes.front() < m_stopAtMs) {
+            m_now = m_wakes.front();
+            m_wakes.erase(m_wakes.begin());
+            return Woken::Request;
+        }
+        return WaitUntil(dueMs) ? Woken::Due : Woken::Stop;
+    }
     void Advance(unsigned long long ms) { m_now += ms; }
     void StopAt(unsigned long long ms) { m_stopAtMs = ms; }
+    // A request event set at `ms`, as `keepalive pause` sets it.
+    void WakeAt(unsigned long long ms) { m_wakes.push_back(ms); }
 
 private:
     unsigned long long m_now = 1000000;  // not 0: nothing may take the start for zero
     unsigned long long m_stopAtMs = ~0ull;
+    std::vector<unsigned long long> m_wakes;
 };
 
 // Active, the unit and the counter, counting down on the clock.
@@ -310,6 +325,33 @@ public:
 
 private:
     FakeClock &m_clock;
+};
+
+// The request page in memory: each request is written at its time on the
+// clock, and the clock is woken then. As on the page, a request written
+// before the last was taken replaces it.
+class MemoryInbox : public cli::MaintenanceInbox {
+public:
+    explicit MemoryInbox(FakeClock &clock) : m_clock(clock) {}
+    void WriteAt(unsigned long long ms, const cli::MaintenanceRequest &request) {
+        m_written.push_back({ms, request});
+        m_clock.WakeAt(ms);
+    }
+    bool Take(cli::MaintenanceRequest &request, unsigned long &sequence) override {
+        unsigned long newest = 0;
+        for (size_t i = 0; i < m_written.size(); ++i)
+            if (m_written[i].first <= m_clock.NowMs()) newest = static_cast<unsigned long>(i + 1);
+        if (newest == m_taken) return false;
+        m_taken = newest;
+        request = m_written[newest - 1].second;
+        sequence = newest;
+        return true;
+    }
+
+private:
+    FakeClock &m_clock;
+    std::vector<std::pair<unsigned long long, cli::MaintenanceRequest>> m_written;
+    unsigned long m_taken = 0;
 };
 
 // The metrics as the core hands them over; with `refuse` set every

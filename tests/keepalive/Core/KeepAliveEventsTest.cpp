@@ -38,6 +38,11 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::PlanNotRestored, EventSeverity::Warning},
         {KeepAliveEvent::PlanHoldsAgain, EventSeverity::Information},
         {KeepAliveEvent::EventLogUnavailable, EventSeverity::Warning},
+        {KeepAliveEvent::Held, EventSeverity::Warning},
+        {KeepAliveEvent::HoldEnded, EventSeverity::Information},
+        {KeepAliveEvent::Paused, EventSeverity::Warning},
+        {KeepAliveEvent::PauseEnded, EventSeverity::Information},
+        {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {

@@ -53,4 +53,21 @@ TEST(MetricsSnapshot, BoardAndKeepAliveReadingsOverWhatTheMakerKnows) {
     }
 }
 
+// Held and paused come from the keep-alive, as its owner page or its own
+// rounds say; a pause's end only while paused.
+TEST(MetricsSnapshot, HeldAndPausedAsTheKeepAliveSays) {
+    KeepAliveReading keepAlive;
+    keepAlive.running = true;
+    keepAlive.held = true;
+    keepAlive.pausedUntilUnix = 1773039912;  // left from an earlier pause
+    MetricsSnapshot m = WithReadings(MetricsSnapshot(), nullptr, keepAlive);
+    EXPECT_TRUE(m.held);
+    EXPECT_FALSE(m.paused);
+    EXPECT_EQ(0, m.pausedUntilUnixSeconds);
+    keepAlive.paused = true;
+    m = WithReadings(MetricsSnapshot(), nullptr, keepAlive);
+    EXPECT_TRUE(m.paused);
+    EXPECT_EQ(1773039912, m.pausedUntilUnixSeconds);
+}
+
 }  // namespace

@@ -72,6 +72,17 @@ MetricsSnapshot NotResponding() {
     return m;
 }
 
+// Held after a reset loop and paused for maintenance: both say so, and the pause until when.
+MetricsSnapshot HeldAndPaused() {
+    MetricsSnapshot m = Running();
+    m.checks.clear();
+    m.refreshFailuresKnown = false;
+    m.held = true;
+    m.paused = true;
+    m.pausedUntilUnixSeconds = 1773039912;
+    return m;
+}
+
 MetricsSnapshot Idle() {
     MetricsSnapshot m;
     m.up = true;
@@ -104,6 +115,8 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_running", "1"},
           {"tarrow_wdt_keepalive_responding", "1"},
           {"tarrow_wdt_keepalive_healthy", "0"},
+          {"tarrow_wdt_keepalive_held", "0"},
+          {"tarrow_wdt_keepalive_paused", "0"},
           {"tarrow_wdt_check_passing{check=\"process\",target=\"hmi.exe\"}", "1"},
           {"tarrow_wdt_check_passing{check=\"heartbeat\",target=\"C:\\\\HMI\\\\alive\"}", "0"},
           {"tarrow_wdt_check_passing{check=\"command\",target=\"\\\"C:\\\\Program Files\\\\HMI\\\\check.exe\\\" -q\\nx\"}",
@@ -141,6 +154,8 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_running", "1"},
           {"tarrow_wdt_keepalive_responding", "1"},
           {"tarrow_wdt_keepalive_healthy", "1"},
+          {"tarrow_wdt_keepalive_held", "0"},
+          {"tarrow_wdt_keepalive_paused", "0"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"a keep-alive that does not respond is not healthy, whatever its record says",
@@ -153,6 +168,24 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_running", "1"},
           {"tarrow_wdt_keepalive_responding", "0"},
           {"tarrow_wdt_keepalive_healthy", "0"},
+          {"tarrow_wdt_keepalive_held", "0"},
+          {"tarrow_wdt_keepalive_paused", "0"},
+          {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
+          {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
+        {"held and paused",
+         HeldAndPaused(),
+         {{"tarrow_wdt_up", "1"},
+          {"tarrow_wdt_active", "1"},
+          {"tarrow_wdt_timeout_seconds", "300"},
+          {"tarrow_wdt_timeleft_seconds", "240"},
+          {"tarrow_wdt_timed_out", "0"},
+          {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_responding", "1"},
+          {"tarrow_wdt_keepalive_healthy", "0"},
+          {"tarrow_wdt_keepalive_held", "1"},
+          {"tarrow_wdt_keepalive_paused", "1"},
+          {"tarrow_wdt_keepalive_paused_until_timestamp_seconds", "1773039912"},
           {"tarrow_wdt_watchdog_resets_total", "2"},
           {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
@@ -204,7 +237,7 @@ TEST(PrometheusText, LabelValuesEscapeBackslashQuoteAndLineFeed) {
 TEST(PrometheusText, PromtoolFindsNothingToSay) {
     const std::string promtool = TARROW_PROMTOOL;
     ASSERT_FALSE(promtool.empty()) << "promtool not found: run scripts/get-promtool.sh, then configure again";
-    for (const MetricsSnapshot &metrics : {Running(), NotResponding(), Idle(), NoProvider()}) {
+    for (const MetricsSnapshot &metrics : {Running(), NotResponding(), HeldAndPaused(), Idle(), NoProvider()}) {
         const std::string text = PrometheusText(metrics);
         char path[] = "/tmp/tarrow-metrics-XXXXXX";
         const int fd = mkstemp(path);

@@ -88,7 +88,7 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         {{"--timeout", "90", "--log", "a", "--log", "b"}, "--log is given twice", "once"},
         {{"--timeout", "90", "--metrics-file="}, "--metrics-file needs a value", ".prom file"},
         {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "0"}, "\"0\" is zero", "\"90s\""},
-        {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "5h"}, "\"5h\" is not a duration", "\"5m\""},
+        {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "5d"}, "\"5d\" is not a duration", "\"5m\""},
         {{"--timeout", "90", "--heartbeat-age", "60"}, "--heartbeat-age needs --heartbeat-file", "file"},
         {{"--timeout", "90", "--heartbeat-file", "f", "--heartbeat-age", "1", "--heartbeat-age", "2"},
          "--heartbeat-age is given twice", "once"},
@@ -236,6 +236,30 @@ TEST(KeepAliveOptions, ALeftOutWindowTimeoutIsFiveSecondsOrLessSoThatThePlanFits
         EXPECT_EQ(c.windowTimeout, plan.windowTimeoutSeconds);
         EXPECT_EQ(c.checkTimeout, plan.checkTimeoutSeconds);
     }
+}
+
+// The brake: 3 within 1 h unless given; K/W with W in any duration's units, or off.
+TEST(KeepAliveOptions, ResetLimit) {
+    const struct {
+        const char *line;
+        unsigned count;
+        unsigned long long seconds;
+    } cases[] = {
+        {"--timeout 90", 3, 3600},
+        {"--timeout 90 --reset-limit 5/30m", 5, 1800},
+        {"--timeout 90 --reset-limit=1/90", 1, 90},
+        {"--timeout 90 --reset-limit 50/24h", 50, 86400},
+        {"--timeout 90 --reset-limit off", 0, 3600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        cli::KeepAlivePlan plan;
+        std::string error;
+        ASSERT_TRUE(Parse(Words(c.line), plan, error)) << error;
+        EXPECT_EQ(c.count, plan.resetLimitCount);
+        EXPECT_EQ(c.seconds, plan.resetLimitSeconds);
+    }
+    EXPECT_NE(std::string::npos, cli::KeepAliveOptionsUsage().find("[--reset-limit K/W]"));
 }
 
 TEST(KeepAliveOptions, ParsesFromTheGivenPosition) {

@@ -100,6 +100,17 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog is as the keep-alive set it again: LINE"},
         {EventLogEntryFor(KeepAliveEvent::EventLogUnavailable), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive could not write to the event log: LINE"},
+        // Less protection while held or paused: warnings; the way back is news.
+        {EventLogEntryFor(KeepAliveEvent::Held), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive started after a reset loop and does not act on failing checks: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::HoldEnded), EVENTLOG_INFORMATION_TYPE,
+         L"The watchdog keep-alive acts on failing checks again after its hold: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::Paused), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive is paused for maintenance and does not act on failing checks: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::PauseEnded), EVENTLOG_INFORMATION_TYPE,
+         L"The watchdog keep-alive's pause ended: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RequestRefused), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive refused a request: LINE"},
     };
     std::vector<unsigned long> ids;
     for (const Expected &c : cases) {
