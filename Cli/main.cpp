@@ -10,6 +10,7 @@
 #include "KeepAlive/Run/KeepAliveRun.h"
 #include "KeepAlive/Service/ServiceCommands.h"
 #include "KeepAlive/Service/ServiceHost.h"
+#include "KeepAlive/Session/SessionAgent.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/System/WideText.h"
 #include "ToolBase/Texts/ExitCodes.h"
@@ -40,6 +41,7 @@ int RunCommand(const cli::Command &command) {
     // The options as service install would take them: an installer checks
     // them this way before it registers the service.
     case CommandKind::ServiceCheck: return cli::RunServiceCheck(command.keepAlive);
+    case CommandKind::SessionAgent: return cli::RunSessionAgent(command.agentToken);
     }
     return cli::kExitFailure;
 }

@@ -23,7 +23,10 @@ std::string CheckOptionsHelp() {
     for (const CheckKind &kind : kCheckKinds) {
         const std::string value = kind.quotedValue ? "\"" + std::string(kind.placeholder) + "\"" : kind.placeholder;
         std::string line = std::string(kind.option) + " " + value;
-        line.resize(kOptionColumn > line.size() + 2 ? kOptionColumn : line.size() + 2, ' ');
+        // An option too long for the column has its explanation below it.
+        if (line.size() + 2 > kOptionColumn) line += "\n";
+        line.resize(line.size() < kOptionColumn ? kOptionColumn : line.size() + (line.back() == '\n' ? kOptionColumn : 0),
+                    ' ');
         for (const char *c = kind.help; *c; ++c) {
             line += *c;
             if (*c == '\n') line.append(kOptionColumn, ' ');

@@ -72,8 +72,12 @@ RefreshChange NoteRefresh(HealthMemory &memory, bool failed);
 // How long until the board resets if nothing refreshes it; 0 when overdue.
 unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sinceFeedMs);
 
+// Every check command and every window check at its time-out: the most a
+// round's checks can take beyond a moment.
+unsigned long long SlowestChecksSeconds(const KeepAlivePlan &plan);
+
 // A keep-alive that has not ended a round for longer than this is not
-// responding: two intervals plus every check command at its time-out.
+// responding: two intervals plus every check at its slowest.
 unsigned long StaleAfterSeconds(const KeepAlivePlan &plan);
 
 // How often a service whose board cannot be armed yet tries again.

@@ -25,6 +25,8 @@ enum Option {
     kCheckCommand,
     kCheckTimeout,
     kMinFreeMemory,
+    kResponsiveWindow,
+    kWindowTimeout,
     kStartupGrace,
     kShutdownTimeout,
     kResetLimit,
@@ -161,25 +163,39 @@ unsigned long long HeartbeatsMs(const KeepAlivePlan &plan) {
 // Rounds start an interval apart and feed after their checks and their calls
 // before the feed: the longest from one healthy round's refresh to the next.
 unsigned long long HealthyRefreshWithinMs(const KeepAlivePlan &plan) {
-    const unsigned long long checks = plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds);
+    const unsigned long long checks =
+        plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds) +
+        plan.responsiveWindows.size() * static_cast<unsigned long long>(plan.windowTimeoutSeconds);
     return (plan.intervalSeconds + checks + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan);
 }
 
 // Unless given, the interval, cut so that every command at its slowest
 // still lets the round feed in time (see PlanFeedsInTime); at least 1 s.
-unsigned DefaultCheckTimeout(const KeepAlivePlan &plan) {
+// `windowsMs`: what the window checks may take, at the least.
+unsigned DefaultCheckTimeout(const KeepAlivePlan &plan, unsigned long long windowsMs) {
     const unsigned long long commands = plan.checkCommands.size();
     // In milliseconds, for the heartbeat files' answers; strictly below the timeout.
-    const unsigned long long reservedMs = (plan.intervalSeconds + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan);
+    const unsigned long long reservedMs =
+        (plan.intervalSeconds + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan) + windowsMs;
     if (commands == 0 || plan.effectiveSeconds * 1000ull <= reservedMs + 1000) return commands ? 1 : plan.intervalSeconds;
     const unsigned long long fits = (plan.effectiveSeconds * 1000ull - reservedMs - 1) / (commands * 1000);
     if (fits < 1) return 1;
     return fits < plan.intervalSeconds ? static_cast<unsigned>(fits) : plan.intervalSeconds;
 }
 
+// What the window checks take at their slowest: their --window-timeout when
+// it reads as one, else 1 s each, the least it can be. Their own rule comes
+// later and takes what the commands leave.
+unsigned long long LeastWindowsMs(const Given &given) {
+    unsigned long long seconds = 1;
+    if (given.Has(kWindowTimeout) && (!numbers::ParseDurationSeconds(given.Value(kWindowTimeout), seconds) || !seconds))
+        seconds = 1;
+    return given.Values(kResponsiveWindow).size() * seconds * 1000ull;
+}
+
 // A check that may take as long as the timeout could starve the board of its refresh.
 bool CheckTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
-    plan.checkTimeoutSeconds = DefaultCheckTimeout(plan);
+    plan.checkTimeoutSeconds = DefaultCheckTimeout(plan, LeastWindowsMs(given));
     if (!given.Has(kCheckTimeout)) return true;
     if (!given.Has(kCheckCommand)) {
         error = std::string("--check-timeout needs ") + kCheckKinds[kCommandKind].option +
@@ -212,6 +228,64 @@ bool MinFreeMemoryRule(const Given &given, KeepAlivePlan &plan, std::string &err
         error = option + " " + Quoted(text) + " is zero; " + accepted;
         return false;
     }
+    return true;
+}
+
+// An image name as the process list shows it: no folder, no drive.
+bool ResponsiveWindowRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.responsiveWindows = given.Values(kResponsiveWindow);
+    const std::string option = kCheckKinds[kWindowKind].option;
+    for (const std::string &name : plan.responsiveWindows) {
+        if (name.find_first_of("\\/:") != std::string::npos) {
+            error = option + " " + Quoted(name) + " is a path, not an image name; use the program's file name "
+                    "alone (\"hmi.exe\")";
+            return false;
+        }
+        if (name.find_first_not_of(" \t") == std::string::npos) {
+            error = option + " needs a value; use " + kCheckKinds[kWindowKind].needs;
+            return false;
+        }
+    }
+    return EachOnce(option.c_str(), plan.responsiveWindows, true, error);
+}
+
+// Unless given, Windows' own hung time, cut so that every window check at
+// its slowest, after the commands at theirs, still lets the round feed in
+// time (see PlanFeedsInTime), and never above the interval; at least 1 s.
+unsigned DefaultWindowTimeout(const KeepAlivePlan &plan) {
+    const unsigned long long windows = plan.responsiveWindows.size();
+    unsigned limit = kHungWindowSeconds < plan.intervalSeconds ? kHungWindowSeconds : plan.intervalSeconds;
+    if (windows == 0) return limit;
+    const unsigned long long reservedMs =
+        (plan.intervalSeconds + kRoundCallsSeconds + plan.checkCommands.size() * plan.checkTimeoutSeconds) * 1000ull +
+        HeartbeatsMs(plan);
+    if (plan.effectiveSeconds * 1000ull <= reservedMs + 1000) return 1;
+    const unsigned long long fits = (plan.effectiveSeconds * 1000ull - reservedMs - 1) / (windows * 1000);
+    if (fits < limit) limit = static_cast<unsigned>(fits);
+    return limit ? limit : 1;
+}
+
+// Never 0, which waits for ever; never longer than a round's interval.
+bool WindowTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.windowTimeoutSeconds = DefaultWindowTimeout(plan);
+    if (!given.Has(kWindowTimeout)) return true;
+    if (!given.Has(kResponsiveWindow)) {
+        error = std::string("--window-timeout needs ") + kCheckKinds[kWindowKind].option +
+                "; give the program whose windows it limits";
+        return false;
+    }
+    const std::string &text = given.Value(kWindowTimeout);
+    const std::string accepted = plan.intervalSeconds > 1
+                                     ? "use 1 to " + std::to_string(plan.intervalSeconds) + " seconds, at most the interval"
+                                     : std::string("use 1 s, the interval");
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--window-timeout", text, accepted, seconds, error)) return false;
+    if (seconds > plan.intervalSeconds) {
+        error = "--window-timeout " + Quoted(text) + " is longer than the interval of " +
+                std::to_string(plan.intervalSeconds) + " s; " + accepted;
+        return false;
+    }
+    plan.windowTimeoutSeconds = static_cast<unsigned>(seconds);
     return true;
 }
 
@@ -505,6 +579,9 @@ constexpr OptionSpec kOptions[kOptionCount] = {
     {kCheckTimeout, "--check-timeout", OptionKind::Once, false, "C", "a duration below the timeout (\"10\", \"10s\")",
      false, CheckTimeoutRule},
     CheckOption(kMinFreeMemory, kMemoryKind, false, MinFreeMemoryRule),
+    CheckOption(kResponsiveWindow, kWindowKind, true, ResponsiveWindowRule),
+    {kWindowTimeout, "--window-timeout", OptionKind::Once, false, "W", "a duration up to the interval (\"5\", \"5s\")",
+     false, WindowTimeoutRule},
     {kStartupGrace, "--startup-grace", OptionKind::Once, false, "G", "a duration (\"0\", \"90s\", \"5m\")", false,
      StartupGraceRule},
     {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,
@@ -611,6 +688,7 @@ std::string OptionWithValue(const OptionSpec &row) {
 // That must stay below what the watchdog counts, or a healthy machine resets.
 bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     const unsigned long long commands = plan.checkCommands.size();
+    const unsigned long long windows = plan.responsiveWindows.size();
     const unsigned long long heartbeatsMs = HeartbeatsMs(plan);
     const unsigned long long worstMs = HealthyRefreshWithinMs(plan);
     if (worstMs < plan.effectiveSeconds * 1000ull) return true;
@@ -618,6 +696,9 @@ bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     if (commands)
         sum += " + " + std::to_string(commands) + (commands == 1 ? " check command" : " check commands") + " of up to " +
                std::to_string(plan.checkTimeoutSeconds) + " s";
+    if (windows)
+        sum += " + " + std::to_string(windows) + (windows == 1 ? " window check" : " window checks") + " of up to " +
+               std::to_string(plan.windowTimeoutSeconds) + " s";
     if (heartbeatsMs)
         sum += " + " + std::to_string(plan.heartbeatFiles.size()) +
                (plan.heartbeatFiles.size() == 1 ? " heartbeat file" : " heartbeat files") + " of up to " +
@@ -625,10 +706,12 @@ bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's " + std::to_string(kCallsBeforeFeed) +
            " library calls before its feed, each of which may wait up to " + std::to_string(kBusWaitSeconds) +
            " s for the ISA bus";
+    std::string shorter = "--interval";
+    if (commands) shorter += windows ? ", --check-timeout" : " or --check-timeout";
+    if (windows) shorter += " or --window-timeout";
     error = "a healthy round could refresh the watchdog " + TenthsText(worstMs) + " after the last refresh (" +
             sum + "), not within its timeout of " + std::to_string(plan.effectiveSeconds) +
-            " s; shorten --interval" + (commands ? std::string(" or --check-timeout") : std::string()) +
-            ", or lengthen --timeout";
+            " s; shorten " + shorter + ", or lengthen --timeout";
     return false;
 }
 

@@ -31,6 +31,8 @@ struct KeepAlivePlan {
     std::vector<std::string> checkCommands;
     unsigned checkTimeoutSeconds = 0;            // per command; the interval unless given
     unsigned long long minFreeMemoryMB = 0;      // 0: not checked
+    std::vector<std::string> responsiveWindows;  // image names, case-insensitive
+    unsigned windowTimeoutSeconds = 0;           // each window check at its slowest; 5 s or less unless given
     unsigned long long startupGraceSeconds = 0;  // feeds whatever the checks say until then
 
     // What a shutdown leaves on the board: counter 0 (the default), or a count
@@ -68,6 +70,9 @@ struct KeepAlivePlan {
 // How long each heartbeat file's check waits for the file system to answer
 // (a share that hangs must not hold the round); its check fails after that.
 const unsigned kHeartbeatAnswerMs = 500;
+
+// Windows calls a window hung when its thread has taken no message for this long (IsHungAppWindow).
+const unsigned kHungWindowSeconds = 5;
 
 // What one count of the counter is worth in `unit` (a count-mode value).
 inline unsigned long long SecondsPerCount(int unit) { return unit == kUnitMinute ? 60 : 1; }

@@ -17,6 +17,7 @@
 #include "KeepAlive/Published/JournalFiles.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Run/SystemClock.h"
+#include "KeepAlive/Session/SessionAgents.h"
 #include "ToolBase/System/AdministratorRights.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/System/FolderJudge.h"
@@ -63,9 +64,12 @@ struct HostPolicy {
     bool feedWhenNamesHeld;  // names held by others: feed all the same; the service manager stops it
     bool waitForBoard;       // a board not ready: running first, then armed once it is
     bool startsInConsoleSession;  // programs for the user start in the console session, as its user
+    bool windowsByAgent;          // it cannot see the user's desktop: an agent in the user's session looks
 };
 
-HostPolicy PolicyFor(const KeepAliveHost &host) { return {host.service, host.service, host.service, host.service}; }
+HostPolicy PolicyFor(const KeepAliveHost &host) {
+    return {host.service, host.service, host.service, host.service, host.service};
+}
 
 KeepAliveOwner OwnerPageOf(const KeepAlivePlan &plan, const KeepAliveHost &host) {
     KeepAliveOwner self = {};
@@ -152,7 +156,8 @@ struct SystemSeams {
           requests(instance),
           repairer(MakeRepairer(plan, {policy.startsInConsoleSession, asAdministrator}, stop)),
           restarter(plan.restartOnFailure ? MakeWindowsRestarter() : nullptr) {
-        AddPlanChecks(plan, stop, clock, checks);
+        AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
+                      policy.windowsByAgent ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
         if (!plan.metricsFile.empty()) {
             MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
             if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);

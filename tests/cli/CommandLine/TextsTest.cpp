@@ -292,7 +292,12 @@ TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
         ASSERT_NE(std::string::npos, at) << help;
         EXPECT_GT(at, last) << help;
         last = at;
-        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        // A long option has its explanation on the next line.
+        if (line.size() + 2 > 24 && line.find("  ") == std::string::npos) {
+            const size_t next = help.find('\n', at + 1) + 1;
+            line = help.substr(next, help.find('\n', next) - next);
+        }
         const std::string explanation = std::string(kind.help).substr(0, std::string(kind.help).find('\n'));
         EXPECT_EQ(24u, line.find(explanation)) << line;
     }
