@@ -12,6 +12,7 @@
 #include "KeepAlive/Run/KeepAliveRun.h"
 #include "KeepAlive/Service/ServiceCommands.h"
 #include "KeepAlive/Service/ServiceHost.h"
+#include "KeepAlive/Session/SessionAgent.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/System/WideText.h"
 #include "ToolBase/Texts/ExitCodes.h"
@@ -42,6 +43,7 @@ int RunCommand(const cli::Command &command) {
     // The options as service install would take them: an installer checks
     // them this way before it registers the service.
     case CommandKind::ServiceCheck: return cli::RunServiceCheck(command.keepAlive);
+    case CommandKind::SessionAgent: return cli::RunSessionAgent(command.agentToken);
     case CommandKind::Diagnose: return cli::RunDiagnose(command.json);
     case CommandKind::SelfTest: return cli::RunSelfTest(command);
     }

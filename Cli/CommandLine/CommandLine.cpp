@@ -4,6 +4,7 @@
 
 #include "CounterRange.h"
 #include "Duration.h"
+#include "KeepAlive/Agent/AgentMessages.h"
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
 #include "ToolBase/Texts/QuotedArgument.h"
@@ -237,6 +238,17 @@ ParseResult ParseService(const std::vector<std::string> &args) {
     return Succeed(command);
 }
 
+// The service starts it with its pipe's token; nothing else is accepted.
+ParseResult ParseSessionAgent(const std::vector<std::string> &args) {
+    const std::string usage = std::string(kAgentCommand) + " TOKEN (the service starts it)";
+    if (args.size() != 2 || !IsAgentToken(args[1]))
+        return Fail(std::string(kAgentCommand) + " is the service's own; usage: " + usage);
+    Command command;
+    command.kind = CommandKind::SessionAgent;
+    command.agentToken = args[1];
+    return Succeed(command);
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string> &args) {
@@ -250,6 +262,8 @@ ParseResult ParseCommandLine(const std::vector<std::string> &args) {
         command.kind = CommandKind::Version;
         return Succeed(command);
     }
+
+    if (name == kAgentCommand) return ParseSessionAgent(args);
 
     Command help;
     help.kind = CommandKind::Help;

@@ -28,6 +28,7 @@ enum class CommandKind {
     ServiceStop,
     ServiceRun,
     ServiceCheck,
+    SessionAgent,  // the service's agent in the user's session; not a command for people
     Diagnose,
     SelfTest,
 };
@@ -44,6 +45,7 @@ struct Command {
     KeepAlivePlan keepAlive = {};
     MaintenanceRequest maintenance;  // KeepAliveMaintenance
     std::vector<std::string> serviceOptions;  // ServiceInstall: the keep-alive options as typed
+    std::string agentToken;                   // SessionAgent: what names its pipe
 };
 
 struct ParseResult {

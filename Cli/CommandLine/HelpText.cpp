@@ -23,7 +23,10 @@ std::string CheckOptionsHelp() {
     for (const CheckKind &kind : kCheckKinds) {
         const std::string value = kind.quotedValue ? "\"" + std::string(kind.placeholder) + "\"" : kind.placeholder;
         std::string line = std::string(kind.option) + " " + value;
-        line.resize(kOptionColumn > line.size() + 2 ? kOptionColumn : line.size() + 2, ' ');
+        // An option too long for the column has its explanation below it.
+        if (line.size() + 2 > kOptionColumn) line += "\n";
+        line.resize(line.size() < kOptionColumn ? kOptionColumn : line.size() + (line.back() == '\n' ? kOptionColumn : 0),
+                    ' ');
         for (const char *c = kind.help; *c; ++c) {
             line += *c;
             if (*c == '\n') line.append(kOptionColumn, ' ');
@@ -137,6 +140,18 @@ const char kKeepAliveTail[] =
     "--log-size SIZE         FILE is moved to FILE.1 before it grows past SIZE (1M).\n"
     "--metrics-file PATH     Prometheus metrics to PATH each round, for the textfile\n"
     "                        folder of windows_exporter.\n"
+    "\n"
+    "When a check fails (a failure is fed for at most N x (R + G) + D, up to 24 h):\n"
+    "--restart-app \"PATH [ARGS]\"  end PATH's processes and their children, then\n"
+    "                        start it again (the service: as the user at the console).\n"
+    "--repair-command CMD    run CMD as a check command, within --repair-timeout R (60s).\n"
+    "--repair-maximum N      attempts per failure, 1 to 10 (1).\n"
+    "--repair-after D        failing this long before the first attempt (0).\n"
+    "--repair-grace G        fed after an attempt, for the checks to pass (the\n"
+    "                        heartbeat age, else 2 x S).\n"
+    "--on-failure restart|reset  then restart Windows in order before the board\n"
+    "                        would reset (restart, the default), or let it reset.\n"
+    "--restart-timeout T3    what the board counts while Windows restarts (10m).\n"
     "\n"
     "It sets the count unit and counter, makes the watchdog active, and rewrites the\n"
     "counter every S seconds until stopped by Ctrl+C, Ctrl+Break, closing the console,\n"

@@ -41,7 +41,9 @@ std::string HealthText(const KeepAliveOwner &keepAlive, unsigned long long nowTi
     const std::string waiting = OwnerText(keepAlive.waitingFor);
     if (!waiting.empty()) return "waiting for the board: " + waiting;
     if (!keepAlive.lastRoundTick) return "checks not run yet";
-    return keepAlive.healthy ? std::string("checks passing") : "failing: " + FailingCheck(keepAlive);
+    const std::string health = keepAlive.healthy ? std::string("checks passing") : "failing: " + FailingCheck(keepAlive);
+    const std::string step = OwnerText(keepAlive.step);
+    return step.empty() ? health : health + "; " + step;
 }
 
 }  // namespace
@@ -86,6 +88,9 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         (OwnerText(keepAlive->eventLogProblem).empty()
                              ? std::string("null")
                              : JsonString(OwnerText(keepAlive->eventLogProblem))) +
+                        ",\"step\":" +
+                        (OwnerText(keepAlive->step).empty() ? std::string("null")
+                                                             : JsonString(OwnerText(keepAlive->step))) +
                         "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +

@@ -34,7 +34,8 @@ bool KeepAliveResponding(const KeepAliveOwner &keepAlive, unsigned long long now
 // "failing: <the first failing check>", "checks not run yet", "not
 // responding for N s"); service instead of console; then ", paused until
 // 14:05 (REASON)" and ", held after 3 restarts within 1 h: ..." as far as
-// either holds.
+// either holds, and its step when it acts on a failure ("; repairing
+// (attempt 1 of 2): restart-app C:\HMI\hmi.exe").
 std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long long nowTick);
 
 // Six lines: "Active : ...", "Mode : ...", "Counter : ...", "Status : ...",
@@ -45,7 +46,8 @@ std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *
 // "keepalive":{"pid":N,"service":true|false,"timeout":T,"interval":S,"healthy":true|false|null,
 // "responding":true|false,"waiting":null|"why the board is not armed yet","held":true|false,
 // "paused":null|{"until":"ISO 8601","reason":"..."|null},
-// "eventLog":null|"why the service's event log failed"}; healthy is null
+// "eventLog":null|"why the service's event log failed",
+// "step":null|"repairing (attempt 1 of 2): ..."}; healthy is null
 // before the first round; then "resets" as ResetsJson gives it.
 std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *keepAlive,
                              unsigned long long nowTick, const ResetHistory &resets = ResetHistory());

@@ -6,12 +6,13 @@
 #include "KeepAlive/Checks/HeartbeatCheck.h"
 #include "KeepAlive/Checks/MemoryCheck.h"
 #include "KeepAlive/Checks/ProcessCheck.h"
+#include "KeepAlive/Checks/WindowCheck.h"
 #include "KeepAlive/Plan/CheckKinds.h"
 
 namespace cli {
 
 void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker,
-                   ProcessLister listProcesses) {
+                   ProcessLister listProcesses, WindowAsker askWindows) {
     std::shared_ptr<RoundProcessList> processes;  // made for the first process check
     for (const PlannedCheck &check : PlannedChecks(plan)) {
         // No default: a kind without its case here does not compile.
@@ -31,6 +32,9 @@ void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clo
             break;
         case kMemoryKind:
             checker.Add(std::make_unique<MemoryCheck>(plan.minFreeMemoryMB));
+            break;
+        case kWindowKind:
+            checker.Add(std::make_unique<WindowCheck>(check.target, plan.windowTimeoutSeconds, stop, askWindows));
             break;
         case kCheckKindCount:
             break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KeepAlive/Checks/ProcessList.h"
+#include "KeepAlive/Checks/WindowCheck.h"
 #include "KeepAlive/Health/HealthChecker.h"
 #include "KeepAlive/Health/StopSignal.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
@@ -12,8 +13,9 @@ namespace cli {
 
 // `clock` is the keep-alive's monotonic clock, for the heartbeat files' ages;
 // `listProcesses` lists the running processes for the process checks, once a
-// round at most.
+// round at most; `askWindows` looks at a program's windows, here or through
+// the service's agent in the user's session.
 void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker,
-                   ProcessLister listProcesses = ListRunningProcesses);
+                   ProcessLister listProcesses = ListRunningProcesses, WindowAsker askWindows = AskWindowsHere());
 
 }  // namespace cli

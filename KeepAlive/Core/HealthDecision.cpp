@@ -6,7 +6,9 @@ bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs) 
     return sinceStartMs < plan.startupGraceSeconds * 1000ull;
 }
 
-bool ShouldFeed(const RoundFacts &facts) { return facts.firstFailing < 0 || !ActsOnFailure(facts); }
+bool ShouldFeed(const RoundFacts &facts) {
+    return !facts.restarting && (facts.firstFailing < 0 || !ActsOnFailure(facts) || facts.repairFeeds);
+}
 
 bool ActsOnFailure(const RoundFacts &facts) { return !facts.inGrace && facts.mode == RoundMode::Acting; }
 
@@ -60,9 +62,14 @@ unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sin
     return sinceFeedMs < timeoutMs ? timeoutMs - sinceFeedMs : 0;
 }
 
+// Every check command and every window check at its time-out.
+unsigned long long SlowestChecksSeconds(const KeepAlivePlan &plan) {
+    return plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds) +
+           plan.responsiveWindows.size() * static_cast<unsigned long long>(plan.windowTimeoutSeconds);
+}
+
 unsigned long StaleAfterSeconds(const KeepAlivePlan &plan) {
-    return static_cast<unsigned long>(2ull * plan.intervalSeconds +
-                                      plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds));
+    return static_cast<unsigned long>(2ull * plan.intervalSeconds + SlowestChecksSeconds(plan));
 }
 
 unsigned long long NextRoundDelayMs(const KeepAlivePlan &plan, bool refreshFailed) {
@@ -78,8 +85,7 @@ const unsigned kCallsUpToFeed = 5;
 const unsigned long long kOutsideWriteMarginMs = 500;
 
 unsigned long long NextRefreshWithinMs(const KeepAlivePlan &plan, bool metrics) {
-    const unsigned long long checksMs =
-        plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds) * 1000ull;
+    const unsigned long long checksMs = SlowestChecksSeconds(plan) * 1000ull;
     return kRefreshRetryMs + (metrics ? kMetricsCalls * kBusWaitMs : 0) + checksMs + kCallsUpToFeed * kBusWaitMs;
 }
 

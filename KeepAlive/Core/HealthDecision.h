@@ -21,6 +21,8 @@ struct RoundFacts {
     int firstFailing;  // index of the first failing check in plan order; -1 when all pass
     bool inGrace;      // still within the start-up grace
     RoundMode mode = RoundMode::Acting;
+    bool repairFeeds = false;  // a repair runs, or its grace lasts (RepairLadder)
+    bool restarting = false;   // Windows accepted the restart: the board counts the restart timeout
 };
 
 // What the last rounds said, so that each change of state is said once.
@@ -38,7 +40,8 @@ enum class HealthChange { None, Failing, Passing };
 bool InStartupGrace(const KeepAlivePlan &plan, unsigned long long sinceStartMs);
 
 // The counter is rewritten only when every check passes, during the grace,
-// or while held or paused.
+// while held or paused, or while a repair runs and its grace lasts; never
+// once Windows accepted a restart, so that a restart that hangs is reset.
 bool ShouldFeed(const RoundFacts &facts);
 // Whether a failing check is acted on (a repair, a restart, or feeding
 // stopped): not during the grace, nor while held or paused.
@@ -69,8 +72,12 @@ RefreshChange NoteRefresh(HealthMemory &memory, bool failed);
 // How long until the board resets if nothing refreshes it; 0 when overdue.
 unsigned long long BoardLeftMs(const KeepAlivePlan &plan, unsigned long long sinceFeedMs);
 
+// Every check command and every window check at its time-out: the most a
+// round's checks can take beyond a moment.
+unsigned long long SlowestChecksSeconds(const KeepAlivePlan &plan);
+
 // A keep-alive that has not ended a round for longer than this is not
-// responding: two intervals plus every check command at its time-out.
+// responding: two intervals plus every check at its slowest.
 unsigned long StaleAfterSeconds(const KeepAlivePlan &plan);
 
 // How often a service whose board cannot be armed yet tries again.

@@ -1,6 +1,7 @@
 #include "KeepAlive/Core/KeepAliveCore.h"
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Core/RecoveryTexts.h"
 #include "KeepAlive/Core/MaintenanceTexts.h"
 #include "KeepAlive/Core/WatchdogAnswers.h"
 #include "KeepAlive/Journal/ResetTexts.h"
@@ -104,6 +105,10 @@ void KeepAliveCore::WriteLastHealth(RecordedHealth health, const std::string &fa
     LastHealth record = {now, health, failure, now, (boardLeftMs + 999) / 1000};
     // A refresh that works again while a check still fails: it fails since then.
     if (m_recorded && m_lastRecord.health == health) record.since = m_lastRecord.since;
+    WriteLastHealth(record);
+}
+
+void KeepAliveCore::WriteLastHealth(const LastHealth &record) {
     m_lastRecord = record;
     m_recorded = true;
     SayJournalProblem(m_seams.journal.WriteHealth(record));
@@ -145,6 +150,9 @@ void KeepAliveCore::PublishMetrics(bool running, const ChecksOutcome *checks, co
     }
     metrics.refreshFailuresKnown = true;
     metrics.refreshFailures = m_refreshFailures;
+    metrics.repairsKnown = m_seams.repairer != nullptr;
+    metrics.repairsWorked = m_repairsWorked;
+    metrics.repairsFailed = m_repairsFailed;
     SayFirstProblem(m_seams.metrics->Publish(metrics), m_metricsProblemSaid, KeepAliveEvent::MetricsUnavailable,
                     MetricsUnavailableLine);
 }
@@ -223,11 +231,15 @@ bool KeepAliveCore::Round() {
     const ChecksOutcome checks = m_seams.checks.Run();
     if (checks.aborted) return false;
     const unsigned long long now = m_seams.clock.NowMs();
-    const RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start),
-                              NoteMaintenance(checks.firstFailing < 0, now)};
+    RoundFacts facts = {checks.firstFailing, InStartupGrace(m_plan, now - m_start),
+                        NoteMaintenance(checks.firstFailing < 0, now)};
+    const LadderRound ladder = Recover(checks, facts, now);
+    facts.repairFeeds = ladder.feed;
+    facts.restarting = m_ladder.step == LadderStep::Restarting;
 
     PlanFinding found = {};
-    const bool planRead = DefendPlan(found);
+    // Once Windows accepted the restart, the board keeps the restart timeout as written.
+    const bool planRead = !facts.restarting && DefendPlan(found);
     m_refreshFailed = false;
     if (ShouldFeed(facts)) {
         const unsigned long long feedStart = m_seams.clock.NowMs();
@@ -255,15 +267,99 @@ bool KeepAliveCore::Round() {
         m_busHeldAllAlong = false;  // no refresh tried: a reset after this is the checks' doing
     }
     SayLongBusWait();
-    SayHealth(checks, facts, now);
+    // Once Windows accepted the restart, the record keeps why, for a restart that hangs.
+    if (!facts.restarting) SayHealth(checks, facts, now);
+    if (ladder.restart && m_seams.restarter) RestartWindows(checks.failure);
     KeepResetRecord();  // a reset the start could not record or clear yet
 
     m_self.healthy = checks.firstFailing < 0;
     SetFailingCheck(m_self, checks.failure);
+    SetOwnerText(m_self.step, LadderStepText(m_plan, m_ladder, m_restartReason));
     m_self.lastRoundTick = m_seams.clock.NowMs();
     m_seams.owner.Update(m_self);
     PublishMetrics(true, &checks, planRead ? &found : nullptr);
     return true;
+}
+
+LadderRound KeepAliveCore::Recover(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now) {
+    std::string why;
+    const RepairState repair = m_seams.repairer ? m_seams.repairer->Poll(why) : RepairState::Idle;
+    const LadderFacts ladderFacts = {checks.firstFailing >= 0, ActsOnFailure(facts), now, now - m_lastFeed, repair};
+    const unsigned attempt = m_ladder.attempts;  // of an attempt that ends now
+    LadderRound round = NextLadderRound(m_ladder, m_plan, ladderFacts);
+    if (round.ended == AttemptEnd::TimedOut && m_seams.repairer) m_seams.repairer->Abandon();
+    if (round.ended == AttemptEnd::Worked) {
+        ++m_repairsWorked;
+        m_seams.events.Report(KeepAliveEvent::RepairWorked, RepairWorkedLine(m_plan, attempt));
+        AddToHistory(ResetKind::Repair, RepairWorkedReason(m_plan, attempt));
+    } else if (round.ended != AttemptEnd::None) {
+        EndAttempt(attempt, AttemptFailedText(m_plan, round.ended, why, checks.failure));
+    }
+    if (round.startAttempt) {
+        std::string notStarted;
+        if (m_seams.repairer && m_seams.repairer->Start(notStarted)) {
+            m_seams.events.Report(KeepAliveEvent::RepairStarted, RepairStartedLine(m_plan, m_ladder.attempts));
+        } else {
+            NoteAttemptNotStarted(m_ladder);
+            round.feed = false;
+            EndAttempt(m_ladder.attempts, notStarted.empty() ? std::string("no repair to run") : notStarted);
+        }
+    }
+    if (round.usedUp && !(m_plan.restartOnFailure && m_seams.restarter))
+        m_seams.events.Report(KeepAliveEvent::RepairsUsedUp,
+                              RepairsUsedUpLine(m_plan, BoardLeftMs(m_plan, now - m_lastFeed)));
+    return round;
+}
+
+void KeepAliveCore::EndAttempt(unsigned attempt, const std::string &why) {
+    ++m_repairsFailed;
+    m_seams.events.Report(KeepAliveEvent::RepairFailed, RepairFailedLine(m_plan, attempt, why));
+    AddToHistory(ResetKind::Repair, RepairFailedReason(m_plan, attempt, why));
+}
+
+void KeepAliveCore::RestartWindows(const std::string &failure) {
+    const std::string reason = RestartReason(failure, m_ladder.attempts);
+    const unsigned long long leftMs = BoardLeftMs(m_plan, m_seams.clock.NowMs() - m_lastFeed);
+    const LastHealth before = m_lastRecord;
+    // First, so that whatever happens next, the cause is known.
+    WriteLastHealth(RecordedHealth::Restarting, reason, leftMs);
+    std::string why;
+    if (!m_seams.restarter->Restart(RestartMessage(reason), why)) {
+        NoteRestart(m_ladder, false);
+        // Nothing written to the board: it resets when it would have, and the record says why.
+        LastHealth record = {m_seams.journal.Now(), RecordedHealth::CheckFailing, RestartRefusedFailure(failure, why),
+                             m_seams.journal.Now(), (leftMs + 999) / 1000};
+        if (m_recorded && before.health == RecordedHealth::CheckFailing) record.since = before.since;
+        WriteLastHealth(record);
+        if (!m_restartRefusedSaid) {
+            m_restartRefusedSaid = true;
+            m_seams.events.Report(KeepAliveEvent::RestartRefused, RestartRefusedLine(why, leftMs));
+        }
+        return;
+    }
+    NoteRestart(m_ladder, true);
+    m_restartReason = reason;
+    // A restart that hangs is reset after the restart timeout, not the application's.
+    int result = m_seams.board.Leave(m_plan.unit, m_plan.restartUnit, m_plan.restartCounter);
+    const unsigned long long deadline = m_seams.clock.NowMs() + kFinalWriteRetryMs;
+    while (result != WDT_SUCCESS && m_seams.clock.NowMs() < deadline) {
+        m_seams.clock.Pause(kFinalWriteRetryPauseMs);
+        result = m_seams.board.Leave(m_plan.unit, m_plan.restartUnit, m_plan.restartCounter);
+    }
+    if (result == WDT_SUCCESS) NoteWrite(m_seams.clock.NowMs());
+    AddToHistory(ResetKind::Restart, reason);
+    m_seams.events.Report(KeepAliveEvent::RestartAsked, RestartAskedLine(m_plan, reason));
+    if (result != WDT_SUCCESS) m_seams.events.Report(KeepAliveEvent::RefreshFailed, RefreshFailedText(result));
+}
+
+void KeepAliveCore::AddToHistory(ResetKind kind, const std::string &reason) {
+    const HistoryRead read = ReadHistory();
+    if (read.read == RecordRead::Unknown) return SayJournalProblem(read.problem);
+    ResetHistory history = read.history;
+    AddReset(history, {m_seams.journal.Now(), reason, m_seams.journal.BootTime(), kind});
+    const std::string problem = m_seams.journal.WriteHistory(history);
+    if (!problem.empty()) return SayJournalProblem(problem);
+    NoteResets(m_metricsBase, history);
 }
 
 void KeepAliveCore::NoteWrite(unsigned long long startMs) {
@@ -336,6 +432,8 @@ void KeepAliveCore::SayHealth(const ChecksOutcome &checks, const RoundFacts &fac
         m_seams.events.Report(KeepAliveEvent::CheckFailing,
                               facts.mode != RoundMode::Acting
                                   ? CheckNotActedOnLine(checks.failure, facts.mode, m_pause)
+                              : facts.repairFeeds && !facts.inGrace
+                                  ? CheckFailingWhileRepairedLine(checks.failure)
                                   : CheckFailingLine(checks.failure, facts.inGrace, leftMs,
                                                      graceMs > sinceStart ? graceMs - sinceStart : 0));
         break;
@@ -416,6 +514,16 @@ void KeepAliveCore::ShowMaintenance() {
 }
 
 int KeepAliveCore::Leave(bool shutdown) {
+    if (m_ladder.step == LadderStep::Restarting) {
+        // Its own restart: the restart timeout goes on counting, whatever
+        // --shutdown-timeout says, and the record keeps why it restarted.
+        m_self.left = true;
+        m_self.leftResult = WDT_SUCCESS;
+        m_seams.owner.Update(m_self);
+        PublishMetrics(false, nullptr, nullptr);
+        m_seams.events.Report(KeepAliveEvent::Stopped, KeepAliveStoppedForRestartLine(m_plan));
+        return WDT_SUCCESS;
+    }
     int result = WriteOnTheWayOut(shutdown);
     // A bus that another program holds now and then must not undo a
     // deliberate stop: the board would reset after it.

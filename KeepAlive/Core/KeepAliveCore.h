@@ -14,6 +14,9 @@
 #include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/Journal.h"
 #include "KeepAlive/Core/Maintenance.h"
+#include "KeepAlive/Core/RepairLadder.h"
+#include "KeepAlive/Core/Repairer.h"
+#include "KeepAlive/Core/Restarter.h"
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 
 namespace cli {
@@ -27,6 +30,8 @@ struct KeepAliveSeams {
     Journal &journal;
     MetricsSink *metrics = nullptr;  // --metrics-file: after arming, each round and the last write
     MaintenanceInbox *requests = nullptr;  // keepalive pause and resume; none: nobody can ask
+    Repairer *repairer = nullptr;    // --restart-app, --repair-command; null: no repair
+    Restarter *restarter = nullptr;  // --on-failure restart; null: the board resets
 };
 
 class KeepAliveCore {
@@ -56,7 +61,9 @@ public:
     // One round: false when a stop ended a check.
     bool Round();
     // The last write: the shutdown count for a shutdown, counter 0 for a stop
-    // with --disable-on-exit, nothing otherwise; tried again for up to 10 s
+    // with --disable-on-exit, nothing otherwise, and nothing at all once
+    // Windows accepted a restart that the keep-alive asked for, so that the
+    // restart timeout goes on counting; tried again for up to 10 s
     // while it fails, recorded for whoever asked for the stop, and said
     // either way. The library's result.
     int Leave(bool shutdown);
@@ -66,6 +73,15 @@ private:
     // False when Active and the unit could not be read; `found` holds them otherwise.
     bool DefendPlan(PlanFinding &found);
     void SayHealth(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
+    // The ladder's decision for this round, and its moves carried out but
+    // the restart, which takes the feed's place.
+    LadderRound Recover(const ChecksOutcome &checks, const RoundFacts &facts, unsigned long long now);
+    // An attempt that did not help: said, counted, and in the history.
+    void EndAttempt(unsigned attempt, const std::string &why);
+    // The ordered restart: the health record, the request, then the
+    // restart timeout on the board and the history entry.
+    void RestartWindows(const std::string &failure);
+    void AddToHistory(ResetKind kind, const std::string &reason);
     // A counter write that began at `startMs` worked: the board counts anew.
     void NoteWrite(unsigned long long startMs);
     // Whether the refresh (result, begun at `startMs`) found the ISA bus held.
@@ -102,6 +118,7 @@ private:
     void SayResetNotRecorded(const std::string &problem);
     // Writes the record when the health changed; a failure is said once.
     void WriteLastHealth(RecordedHealth health, const std::string &failure, unsigned long long boardLeftMs);
+    void WriteLastHealth(const LastHealth &record);
     void SayJournalProblem(const std::string &problem);
     // An output the keep-alive goes on without: its first problem is said, as `line` puts it.
     void SayFirstProblem(const std::string &problem, bool &said, KeepAliveEvent event,
@@ -137,6 +154,11 @@ private:
     HoldState m_hold;
     bool m_holdDecided = false;
     PauseState m_pause;
+    LadderMemory m_ladder;
+    std::string m_restartReason;      // of the restart Windows accepted
+    bool m_restartRefusedSaid = false;
+    unsigned long long m_repairsWorked = 0;
+    unsigned long long m_repairsFailed = 0;
 };
 
 }  // namespace cli

@@ -41,6 +41,12 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::Paused, EventSeverity::Warning},
     {KeepAliveEvent::PauseEnded, EventSeverity::Information},
     {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
+    {KeepAliveEvent::RepairStarted, EventSeverity::Warning},
+    {KeepAliveEvent::RepairWorked, EventSeverity::Information},
+    {KeepAliveEvent::RepairFailed, EventSeverity::Warning},
+    {KeepAliveEvent::RepairsUsedUp, EventSeverity::Error},
+    {KeepAliveEvent::RestartAsked, EventSeverity::Error},
+    {KeepAliveEvent::RestartRefused, EventSeverity::Error},
     {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");

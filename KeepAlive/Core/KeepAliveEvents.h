@@ -38,6 +38,12 @@ enum class KeepAliveEvent {
     Paused,              // keepalive pause: checks are shown, not acted on, until it ends
     PauseEnded,          // it ran out, or keepalive resume
     RequestRefused,      // the request page held something the keep-alive does not take
+    RepairStarted,       // a repair attempt began: the board is fed while it runs
+    RepairWorked,        // the checks passed within its grace
+    RepairFailed,        // an attempt did not help
+    RepairsUsedUp,       // with --on-failure reset: feeding stops, the board resets
+    RestartAsked,        // Windows accepted the restart: the board counts the restart timeout
+    RestartRefused,      // Windows refused it: the board resets as before
     SelfTestReset,       // the start found the time-out status after `selftest --reset`: the reset works
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.

@@ -41,6 +41,9 @@ struct KeepAliveOwner {
     // that one; empty when it did not.
     unsigned long requestAnswered;
     char requestRefused[120];
+    // What it does about a failure, in words: "repairing (attempt 1 of 2):
+    // restart-app C:\HMI\hmi.exe"; empty while it only watches.
+    char step[200];
 };
 
 // Cut to fit, always terminated.

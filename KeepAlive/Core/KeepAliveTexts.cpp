@@ -4,6 +4,7 @@
 
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/CheckKinds.h"
+#include "KeepAlive/Plan/RecoveryPlan.h"
 #include "KeepAlive/Core/HealthDecision.h"
 #include "ToolBase/Texts/DurationWords.h"
 #include "Tarrow_WDT.h"
@@ -44,7 +45,7 @@ std::string KeepAliveStartedLine(const KeepAlivePlan &plan, unsigned long proces
         timeout += ", rounded up from " + SecondsText(plan.requestedSeconds);
     timeout += ")";
     std::string checks;
-    if (HasHealthChecks(plan)) checks = "; checks: " + HealthChecksDescription(plan);
+    if (HasHealthChecks(plan)) checks = "; checks: " + HealthChecksDescription(plan) + "; " + RecoveryDescription(plan);
     if (plan.startupGraceSeconds) checks += "; start-up grace " + SecondsText(plan.startupGraceSeconds);
     if (plan.shutdownCounter)
         checks += "; a shutdown leaves " + Count(plan.shutdownUnit, plan.shutdownCounter);
@@ -91,6 +92,10 @@ std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned 
                SecondsUpText(graceLeftMs) + " left";
     return "check failing: " + failure + "; feeding stopped, the board resets in " + SecondsUpText(boardLeftMs) +
            " unless the checks pass again";
+}
+
+std::string CheckFailingWhileRepairedLine(const std::string &failure) {
+    return "check failing: " + failure + "; a repair runs, and the watchdog is fed while it does";
 }
 
 std::string ChecksPassingLine() { return "all checks pass again: feeding resumed"; }

@@ -27,6 +27,8 @@ std::string WaitingForBoardLine(int result);
 // `failure` from HealthCheckTexts. During the grace the board is fed anyway.
 std::string CheckFailingLine(const std::string &failure, bool inGrace, unsigned long long boardLeftMs,
                              unsigned long long graceLeftMs);
+// The same while a repair runs or its grace lasts: the board is fed meanwhile.
+std::string CheckFailingWhileRepairedLine(const std::string &failure);
 std::string ChecksPassingLine();
 // `active` and `unit` as read: the library's results.
 std::string PlanChangedLine(const KeepAlivePlan &plan, int active, int unit);

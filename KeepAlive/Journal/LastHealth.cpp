@@ -18,6 +18,7 @@ const struct {
     {RecordedHealth::CheckFailing, "check-failing"},
     {RecordedHealth::RefreshFailing, "refresh-failing"},
     {RecordedHealth::Stopped, "stopped"},
+    {RecordedHealth::Restarting, "restarting"},
     {RecordedHealth::SelfTest, "self-test"},
     {RecordedHealth::SelfTestFailed, "self-test-failed"},
 };

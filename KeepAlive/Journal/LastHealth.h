@@ -9,15 +9,17 @@
 
 namespace cli {
 
+// Restarting: the keep-alive is about to ask Windows to restart, for `failure`.
 // SelfTest: `selftest --reset` armed the watchdog and stopped feeding it, so
 // a reset that follows is the one it asked for; SelfTestFailed: the machine
 // kept running, and a later reset is not the self-test's (`failure` says what it found).
-enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped, SelfTest, SelfTestFailed };
+enum class RecordedHealth { Passing, CheckFailing, RefreshFailing, Stopped, Restarting, SelfTest, SelfTestFailed };
 
 struct LastHealth {
     WallTime time;  // when the health changed
     RecordedHealth health;
-    // CheckFailing: the first failing check with its reason; RefreshFailing: why.
+    // CheckFailing: the first failing check with its reason; RefreshFailing:
+    // why; Restarting: why the keep-alive restarts Windows.
     std::string failure;
     WallTime since;                       // when the failure began (failing states)
     unsigned long long boardLeftSeconds;  // what the board had left at `time`

@@ -10,6 +10,7 @@ const char kHeader[] = "Tarrow_WDT reset history 1";
 const char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
 const char kBoot[] = "boot ";
 const char kKind[] = "kind ";
+const char kTotals[] = "totals";
 
 struct KindWord {
     ResetKind kind;
@@ -48,6 +49,36 @@ bool ReadEntry(const std::string &value, ResetEntry &entry) {
     return true;
 }
 
+// "restart N repair N selftest N": the kinds other than the watchdog's.
+bool ReadTotals(const std::string &value, ResetHistory &history) {
+    size_t at = 0;
+    while (at < value.size()) {
+        const size_t space = value.find(' ', at);
+        if (space == std::string::npos) return false;
+        size_t end = value.find(' ', space + 1);
+        if (end == std::string::npos) end = value.size();
+        ResetKind kind = ResetKind::Watchdog;
+        unsigned long long count = 0;
+        if (!ReadResetKind(value.substr(at, space - at), kind) || kind == ResetKind::Watchdog ||
+            !record::ReadCount(value.substr(space + 1, end - space - 1), count))
+            return false;
+        history.kindTotals[static_cast<size_t>(kind)] = count;
+        at = end + 1;
+    }
+    return true;
+}
+
+// The kinds' totals fit in the whole total, and each covers its listed entries.
+bool TotalsAddUp(const ResetHistory &history) {
+    unsigned long long others = 0, listed[kResetKindCount] = {};
+    for (size_t i = 0; i < kResetKindCount; ++i)
+        if (i != static_cast<size_t>(ResetKind::Watchdog)) others += history.kindTotals[i];
+    for (const ResetEntry &entry : history.entries) ++listed[static_cast<size_t>(entry.kind)];
+    for (size_t i = 0; i < kResetKindCount; ++i)
+        if (i != static_cast<size_t>(ResetKind::Watchdog) && listed[i] > history.kindTotals[i]) return false;
+    return others <= history.total;
+}
+
 // Strict: every line must be whole; otherwise as far as it goes.
 bool Read(const std::string &text, bool strict, ResetHistory &out) {
     std::vector<record::Field> fields;
@@ -62,7 +93,10 @@ bool Read(const std::string &text, bool strict, ResetHistory &out) {
     if (fields.size() < at + 2 || fields[at].key != "total" || fields[at + 1].key != "first" ||
         !record::ReadCount(fields[at].value, history.total) || !record::ReadTime(fields[at + 1].value, history.first))
         return false;
-    for (at += 2; at < fields.size(); ++at) {
+    at += 2;
+    const bool totalsGiven = at < fields.size() && fields[at].key == kTotals;
+    if (totalsGiven && !ReadTotals(fields[at++].value, history)) return false;
+    for (; at < fields.size(); ++at) {
         ResetEntry entry;
         if (fields[at].key != "reset" || !ReadEntry(fields[at].value, entry)) {
             if (strict) return false;
@@ -76,6 +110,14 @@ bool Read(const std::string &text, bool strict, ResetHistory &out) {
             history.entries.erase(history.entries.begin(),
                                   history.entries.end() - static_cast<long>(kResetHistoryLimit));
         if (history.total < history.entries.size()) history.total = history.entries.size();
+    }
+    if (!totalsGiven || !TotalsAddUp(history)) {
+        // An older file: every entry before the kinds was the watchdog's,
+        // and the others are counted from those listed.
+        if (totalsGiven && strict) return false;
+        for (unsigned long long &count : history.kindTotals) count = 0;
+        for (const ResetEntry &entry : history.entries)
+            if (entry.kind != ResetKind::Watchdog) ++history.kindTotals[static_cast<size_t>(entry.kind)];
     }
     out = history;
     return true;
@@ -106,9 +148,25 @@ std::string CappedReason(const std::string &reason) {
     return reason.substr(0, cut) + kEllipsis;
 }
 
+unsigned long long TotalOfKind(const ResetHistory &history, ResetKind kind) {
+    if (kind != ResetKind::Watchdog) return history.kindTotals[static_cast<size_t>(kind)];
+    unsigned long long others = 0;
+    for (size_t i = 0; i < kResetKindCount; ++i)
+        if (i != static_cast<size_t>(ResetKind::Watchdog)) others += history.kindTotals[i];
+    return others < history.total ? history.total - others : 0;
+}
+
+const ResetEntry *LastOfKind(const ResetHistory &history, ResetKind kind) {
+    for (auto entry = history.entries.rbegin(); entry != history.entries.rend(); ++entry)
+        if (entry->kind == kind) return &*entry;
+    return nullptr;
+}
+
 bool NoticedInBoot(const ResetHistory &history, long long boot) {
     if (boot == 0) return false;
     for (const ResetEntry &entry : history.entries) {
+        // A run's own entries are made in the boot they follow, not noticed at its start.
+        if (entry.kind == ResetKind::Repair || entry.kind == ResetKind::Restart) continue;
         const long long apart = entry.boot > boot ? entry.boot - boot : boot - entry.boot;
         if (entry.boot != 0 && apart < kSameBootSeconds) return true;
     }
@@ -118,6 +176,7 @@ bool NoticedInBoot(const ResetHistory &history, long long boot) {
 void AddReset(ResetHistory &history, const ResetEntry &entry) {
     if (history.total == 0) history.first = entry.noticed;
     ++history.total;
+    if (entry.kind != ResetKind::Watchdog) ++history.kindTotals[static_cast<size_t>(entry.kind)];
     history.entries.push_back(entry);
     history.entries.back().reason = CappedReason(entry.reason);
     if (history.entries.size() > kResetHistoryLimit)
@@ -128,7 +187,11 @@ void AddReset(ResetHistory &history, const ResetEntry &entry) {
 std::string FormatResetHistory(const ResetHistory &history) {
     std::string text = std::string(kHeader) + "\n" + "sequence " + std::to_string(history.sequence) + "\n" +
                        "total " + std::to_string(history.total) + "\n" + "first " +
-                       record::TimeField(history.first) + "\n";
+                       record::TimeField(history.first) + "\n" + kTotals;
+    for (const KindWord &known : kKindWords)
+        if (known.kind != ResetKind::Watchdog)
+            text += std::string(" ") + known.word + " " + std::to_string(TotalOfKind(history, known.kind));
+    text += "\n";
     for (const ResetEntry &entry : history.entries)
         text += "reset " + record::TimeField(entry.noticed) + " " +
                 (entry.boot > 0 ? kBoot + std::to_string(entry.boot) + " " : std::string()) +

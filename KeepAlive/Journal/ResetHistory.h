@@ -28,6 +28,7 @@ enum class ResetKind {
     Repair,    // the keep-alive ran a repair
     SelfTest,  // the self-test's reset
 };
+const size_t kResetKindCount = 4;
 // "watchdog", "restart", "repair", "selftest".
 const char *ResetKindWord(ResetKind kind);
 bool ReadResetKind(const std::string &word, ResetKind &kind);
@@ -40,7 +41,11 @@ struct ResetEntry {
 };
 
 struct ResetHistory {
-    unsigned long long total = 0;  // every reset recorded, also those no longer listed
+    unsigned long long total = 0;  // every entry recorded, also those no longer listed
+    // Of `total`, the entries of each kind but the watchdog's (ResetKind's
+    // order), so that each count outlives its listed entries; the
+    // watchdog's are the rest (TotalOfKind).
+    unsigned long long kindTotals[kResetKindCount] = {};
     WallTime first = {0, 0};       // when the first was noticed; total > 0 only
     std::vector<ResetEntry> entries;  // oldest first, at most kResetHistoryLimit
     // How often it was written: of several copies the highest is the newest.
@@ -49,7 +54,12 @@ struct ResetHistory {
 
 // `reason` cut to kLongestResetReason bytes with "…", on a character boundary.
 std::string CappedReason(const std::string &reason);
-// Whether `history` already holds a reset noticed in the boot that began at `boot`.
+// How many entries of `kind` were recorded, also those no longer listed.
+unsigned long long TotalOfKind(const ResetHistory &history, ResetKind kind);
+// The newest listed entry of `kind`; null when none is listed.
+const ResetEntry *LastOfKind(const ResetHistory &history, ResetKind kind);
+// Whether `history` already holds a reset noticed in the boot that began at
+// `boot`: the entries a start makes, not those of a run (repairs, restarts).
 bool NoticedInBoot(const ResetHistory &history, long long boot);
 
 // Counts it and keeps it, its reason capped, dropping the oldest entry beyond the limit.

@@ -11,7 +11,38 @@ std::string EntryJson(const ResetEntry &entry) {
            JsonString(ResetKindWord(entry.kind)) + ",\"reason\":" + JsonString(entry.reason) + "}";
 }
 
-std::string Times(unsigned long long count) { return count == 1 ? "1 reset" : std::to_string(count) + " resets"; }
+std::string Counted(unsigned long long count, const char *one, const char *many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// What each kind of entry is, before its reason.
+const char *KindPhrase(ResetKind kind) {
+    switch (kind) {
+    case ResetKind::Watchdog: return "reset by the watchdog";
+    case ResetKind::Restart: return "restart by the keep-alive";
+    case ResetKind::Repair: return "repair";
+    case ResetKind::SelfTest: return "self-test reset";
+    }
+    return "reset by the watchdog";
+}
+
+// "3 resets by the watchdog, 1 restart by the keep-alive, 2 repairs": the kinds recorded.
+std::string KindCounts(const ResetHistory &history) {
+    const struct {
+        ResetKind kind;
+        const char *one;
+        const char *many;
+    } kinds[] = {{ResetKind::Watchdog, "reset by the watchdog", "resets by the watchdog"},
+                 {ResetKind::Restart, "restart by the keep-alive", "restarts by the keep-alive"},
+                 {ResetKind::Repair, "repair", "repairs"},
+                 {ResetKind::SelfTest, "self-test reset", "self-test resets"}};
+    std::string text;
+    for (const auto &kind : kinds) {
+        const unsigned long long count = TotalOfKind(history, kind.kind);
+        if (count) text += (text.empty() ? "" : ", ") + Counted(count, kind.one, kind.many);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -26,6 +57,9 @@ std::string ResetReason(const LastHealth *last) {
         return "refresh failing since " + LocalTimeText(last->since) + ": " + last->failure;
     case RecordedHealth::Stopped:
         return "the keep-alive had stopped at " + at + " and left the watchdog counting";
+    case RecordedHealth::Restarting:
+        return "the restart that the keep-alive asked of Windows at " + at + " hung until the board reset the machine (" +
+               last->failure + ")";
     case RecordedHealth::SelfTest:
         return "the self-test armed the watchdog at " + at + " and stopped feeding it";
     case RecordedHealth::SelfTestFailed:
@@ -53,27 +87,31 @@ std::string SelfTestResetLine(const std::string &reason) {
     return "the self-test reset the machine as expected: the board's reset output works (" + reason + ")";
 }
 
+// The watchdog's resets only: a repair or the keep-alive's restart is no reset.
 std::string LastResetLine(const ResetHistory &history) {
-    if (history.total == 0 || history.entries.empty()) return "Last reset : no watchdog reset recorded";
-    const ResetEntry &last = history.entries.back();
-    return "Last reset : by the watchdog at " + LocalTimeText(last.noticed) + " (" + std::to_string(history.total) +
-           " in all since " + LocalDateText(history.first) + "): " + last.reason;
+    const ResetEntry *last = LastOfKind(history, ResetKind::Watchdog);
+    const unsigned long long total = TotalOfKind(history, ResetKind::Watchdog);
+    if (total == 0 || !last) return "Last reset : no watchdog reset recorded";
+    return "Last reset : by the watchdog at " + LocalTimeText(last->noticed) + " (" + std::to_string(total) +
+           " in all since " + LocalDateText(history.first) + "): " + last->reason;
 }
 
 std::string ResetsJson(const ResetHistory &history) {
-    if (history.total == 0 || history.entries.empty()) return "{\"total\":0,\"last\":null}";
-    return "{\"total\":" + std::to_string(history.total) + ",\"last\":" + EntryJson(history.entries.back()) + "}";
+    const ResetEntry *last = LastOfKind(history, ResetKind::Watchdog);
+    const unsigned long long total = TotalOfKind(history, ResetKind::Watchdog);
+    if (total == 0 || !last) return "{\"total\":0,\"last\":null}";
+    return "{\"total\":" + std::to_string(total) + ",\"last\":" + EntryJson(*last) + "}";
 }
 
 std::vector<std::string> HistoryLines(const ResetHistory &history) {
     if (history.total == 0) return {"no watchdog reset recorded"};
     std::vector<std::string> lines;
-    std::string summary = Times(history.total) + " by the watchdog since " + LocalTimeText(history.first);
+    std::string summary = KindCounts(history) + " since " + LocalTimeText(history.first);
     if (history.entries.size() < history.total)
         summary += ", the last " + std::to_string(history.entries.size()) + " listed";
     lines.push_back(summary + ", newest first:");
     for (auto entry = history.entries.rbegin(); entry != history.entries.rend(); ++entry)
-        lines.push_back(LocalTimeText(entry->noticed) + "  " + entry->reason);
+        lines.push_back(LocalTimeText(entry->noticed) + "  " + KindPhrase(entry->kind) + ": " + entry->reason);
     return lines;
 }
 

@@ -21,15 +21,17 @@ std::string UnreadableRecordReason();
 std::string PreviousRestartLine(const std::string &reason);
 // "the self-test reset the machine as expected: ..." for a self-test's reset.
 std::string SelfTestResetLine(const std::string &reason);
-// "Last reset : by the watchdog at LOCAL TIME (N in all since DATE): REASON"
+// "Last reset : by the watchdog at LOCAL TIME (N in all since DATE): REASON";
+// the watchdog's resets alone, as are ResetsJson's.
 std::string LastResetLine(const ResetHistory &history);
 // {"total":N,"last":{"time":"ISO 8601","kind":"watchdog"|"selftest","reason":"..."}} or {"total":0,"last":null}
 std::string ResetsJson(const ResetHistory &history);
-// `history`: a summary line, then one line per entry, newest first.
+// `history`: a summary line with each kind's count, then one line per
+// entry, newest first: "TIME  restart by the keep-alive: REASON".
 std::vector<std::string> HistoryLines(const ResetHistory &history);
 // Said by `history` when a copy of the history cannot be read: what it shows may not be the newest.
 std::string HistoryNotKnownText();
-// {"total":N,"first":"ISO 8601"|null,"resets":[{"time":...,"kind":...,"reason":...}, newest first]}
+// {"total":N,"first":"ISO 8601"|null,"resets":[{"time":...,"kind":"watchdog"|"restart"|"repair"|"selftest","reason":...}, newest first]}
 std::string HistoryJson(const ResetHistory &history);
 
 }  // namespace cli

@@ -7,9 +7,12 @@
 namespace cli {
 
 void NoteResets(MetricsSnapshot &metrics, const ResetHistory &history) {
-    metrics.resetsTotal = history.total;
-    metrics.hasLastReset = !history.entries.empty();
-    metrics.lastResetUnixSeconds = metrics.hasLastReset ? history.entries.back().noticed.unixSeconds : 0;
+    // The watchdog's own: a repair or the keep-alive's restart is no reset.
+    const ResetEntry *last = LastOfKind(history, ResetKind::Watchdog);
+    metrics.resetsTotal = TotalOfKind(history, ResetKind::Watchdog);
+    metrics.hasLastReset = last != nullptr;
+    metrics.lastResetUnixSeconds = last ? last->noticed.unixSeconds : 0;
+    metrics.keepAliveRestarts = TotalOfKind(history, ResetKind::Restart);
 }
 
 MetricsSnapshot WithReadings(MetricsSnapshot base, const BoardReading *board, const KeepAliveReading &keepAlive) {

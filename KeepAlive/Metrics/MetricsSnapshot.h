@@ -35,14 +35,20 @@ struct MetricsSnapshot {
     // not know them, and leaves the series out rather than claim 0.
     bool refreshFailuresKnown = false;
     unsigned long long refreshFailures = 0;
-    unsigned long long resetsTotal = 0;
+    // Repairs since the keep-alive started, as refreshFailures are.
+    bool repairsKnown = false;
+    unsigned long long repairsWorked = 0;
+    unsigned long long repairsFailed = 0;
+    unsigned long long resetsTotal = 0;       // the watchdog's, in the history
+    unsigned long long keepAliveRestarts = 0; // Windows restarted by the keep-alive, in the history
     bool hasLastReset = false;
     long long lastResetUnixSeconds = 0;
     std::string version;
     std::string libraryVersion;
 };
 
-// The reset count and the last reset's time, from the history.
+// The watchdog's reset count and last reset's time, and the keep-alive's
+// restarts, from the history.
 void NoteResets(MetricsSnapshot &metrics, const ResetHistory &history);
 
 // The board as one read found it.

@@ -69,9 +69,16 @@ std::string PrometheusText(const MetricsSnapshot &m) {
             Family(text, "refresh_failures_total", "counter", "Refreshes that failed since the keep-alive started.");
             Sample(text, "refresh_failures_total", std::to_string(m.refreshFailures));
         }
+        if (m.repairsKnown) {
+            Family(text, "repairs_total", "counter", "Repair attempts since the keep-alive started, by result.");
+            Sample(text, "repairs_total", std::to_string(m.repairsWorked), Label("result", "worked"));
+            Sample(text, "repairs_total", std::to_string(m.repairsFailed), Label("result", "failed"));
+        }
     }
     Family(text, "watchdog_resets_total", "counter", "Watchdog resets in the reset history.");
     Sample(text, "watchdog_resets_total", std::to_string(m.resetsTotal));
+    Family(text, "keepalive_restarts_total", "counter", "Restarts of Windows by the keep-alive in the reset history.");
+    Sample(text, "keepalive_restarts_total", std::to_string(m.keepAliveRestarts));
     if (m.hasLastReset)
         Gauge(text, "last_watchdog_reset_timestamp_seconds", "Unix time the last watchdog reset was noticed.",
               static_cast<unsigned long long>(m.lastResetUnixSeconds < 0 ? 0 : m.lastResetUnixSeconds));

@@ -31,6 +31,12 @@ std::string MemoryDescription(const std::string &floorMB, const KeepAlivePlan &)
     return "free memory at least " + floorMB + " MB";
 }
 
+std::vector<std::string> WindowTargets(const KeepAlivePlan &plan) { return plan.responsiveWindows; }
+
+std::string WindowDescription(const std::string &name, const KeepAlivePlan &plan) {
+    return "windows of " + name + " answering within " + SecondsText(plan.windowTimeoutSeconds);
+}
+
 std::vector<PlannedCheck> PlannedChecks(const KeepAlivePlan &plan) {
     std::vector<PlannedCheck> checks;
     for (const CheckKind &kind : kCheckKinds)

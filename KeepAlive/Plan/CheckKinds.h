@@ -14,7 +14,7 @@
 
 namespace cli {
 
-enum CheckKindId { kProcessKind, kHeartbeatKind, kCommandKind, kMemoryKind, kCheckKindCount };
+enum CheckKindId { kProcessKind, kHeartbeatKind, kCommandKind, kMemoryKind, kWindowKind, kCheckKindCount };
 
 // What the service, started in the system folder as LocalSystem, needs of a
 // check's target.
@@ -50,6 +50,8 @@ std::vector<std::string> CommandTargets(const KeepAlivePlan &plan);
 std::string CommandDescription(const std::string &command, const KeepAlivePlan &plan);
 std::vector<std::string> MemoryTargets(const KeepAlivePlan &plan);
 std::string MemoryDescription(const std::string &floorMB, const KeepAlivePlan &plan);
+std::vector<std::string> WindowTargets(const KeepAlivePlan &plan);
+std::string WindowDescription(const std::string &name, const KeepAlivePlan &plan);
 
 inline constexpr CheckKind kCheckKinds[kCheckKindCount] = {
     {kProcessKind, "process", "--require-process", true, "NAME", false, "an image name such as hmi.exe",
@@ -65,6 +67,13 @@ inline constexpr CheckKind kCheckKinds[kCheckKindCount] = {
      ServicePath::FullProgram, CommandTargets, CommandDescription},
     {kMemoryKind, "memory", "--min-free-memory", false, "MB", false, "whole megabytes (\"200\")",
      "at least MB megabytes of physical memory are free.", ServicePath::Any, MemoryTargets, MemoryDescription},
+    {kWindowKind, "window", "--responsive-window", true, "NAME", false, "an image name such as hmi.exe",
+     "every visible top-level window of the processes with\n"
+     "this image name in the user's session answers within\n"
+     "--window-timeout W (default 5 s, or less so that the\n"
+     "plan fits; at most S); the service asks through an\n"
+     "agent it starts in the console session.",
+     ServicePath::Any, WindowTargets, WindowDescription},
 };
 
 constexpr bool KindRowsInIdOrder() {

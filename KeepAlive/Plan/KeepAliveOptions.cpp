@@ -1,7 +1,9 @@
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 
 #include "Duration.h"
+#include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/CheckKinds.h"
+#include "KeepAlive/Plan/RecoveryPlan.h"
 #include "ToolBase/Texts/DurationWords.h"
 #include "ToolBase/Texts/QuotedArgument.h"
 #include "WholeNumber.h"
@@ -23,12 +25,22 @@ enum Option {
     kCheckCommand,
     kCheckTimeout,
     kMinFreeMemory,
+    kResponsiveWindow,
+    kWindowTimeout,
     kStartupGrace,
     kShutdownTimeout,
     kResetLimit,
     kLog,
     kLogSize,
     kMetricsFile,
+    kRestartApp,
+    kRepairCommand,
+    kRepairTimeout,
+    kRepairMaximum,
+    kRepairAfter,
+    kRepairGrace,
+    kOnFailure,
+    kRestartTimeout,
     kOptionCount
 };
 
@@ -148,21 +160,42 @@ unsigned long long HeartbeatsMs(const KeepAlivePlan &plan) {
     return plan.heartbeatFiles.size() * static_cast<unsigned long long>(kHeartbeatAnswerMs);
 }
 
+// Rounds start an interval apart and feed after their checks and their calls
+// before the feed: the longest from one healthy round's refresh to the next.
+unsigned long long HealthyRefreshWithinMs(const KeepAlivePlan &plan) {
+    const unsigned long long checks =
+        plan.checkCommands.size() * static_cast<unsigned long long>(plan.checkTimeoutSeconds) +
+        plan.responsiveWindows.size() * static_cast<unsigned long long>(plan.windowTimeoutSeconds);
+    return (plan.intervalSeconds + checks + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan);
+}
+
 // Unless given, the interval, cut so that every command at its slowest
 // still lets the round feed in time (see PlanFeedsInTime); at least 1 s.
-unsigned DefaultCheckTimeout(const KeepAlivePlan &plan) {
+// `windowsMs`: what the window checks may take, at the least.
+unsigned DefaultCheckTimeout(const KeepAlivePlan &plan, unsigned long long windowsMs) {
     const unsigned long long commands = plan.checkCommands.size();
     // In milliseconds, for the heartbeat files' answers; strictly below the timeout.
-    const unsigned long long reservedMs = (plan.intervalSeconds + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan);
+    const unsigned long long reservedMs =
+        (plan.intervalSeconds + kRoundCallsSeconds) * 1000ull + HeartbeatsMs(plan) + windowsMs;
     if (commands == 0 || plan.effectiveSeconds * 1000ull <= reservedMs + 1000) return commands ? 1 : plan.intervalSeconds;
     const unsigned long long fits = (plan.effectiveSeconds * 1000ull - reservedMs - 1) / (commands * 1000);
     if (fits < 1) return 1;
     return fits < plan.intervalSeconds ? static_cast<unsigned>(fits) : plan.intervalSeconds;
 }
 
+// What the window checks take at their slowest: their --window-timeout when
+// it reads as one, else 1 s each, the least it can be. Their own rule comes
+// later and takes what the commands leave.
+unsigned long long LeastWindowsMs(const Given &given) {
+    unsigned long long seconds = 1;
+    if (given.Has(kWindowTimeout) && (!numbers::ParseDurationSeconds(given.Value(kWindowTimeout), seconds) || !seconds))
+        seconds = 1;
+    return given.Values(kResponsiveWindow).size() * seconds * 1000ull;
+}
+
 // A check that may take as long as the timeout could starve the board of its refresh.
 bool CheckTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
-    plan.checkTimeoutSeconds = DefaultCheckTimeout(plan);
+    plan.checkTimeoutSeconds = DefaultCheckTimeout(plan, LeastWindowsMs(given));
     if (!given.Has(kCheckTimeout)) return true;
     if (!given.Has(kCheckCommand)) {
         error = std::string("--check-timeout needs ") + kCheckKinds[kCommandKind].option +
@@ -195,6 +228,64 @@ bool MinFreeMemoryRule(const Given &given, KeepAlivePlan &plan, std::string &err
         error = option + " " + Quoted(text) + " is zero; " + accepted;
         return false;
     }
+    return true;
+}
+
+// An image name as the process list shows it: no folder, no drive.
+bool ResponsiveWindowRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.responsiveWindows = given.Values(kResponsiveWindow);
+    const std::string option = kCheckKinds[kWindowKind].option;
+    for (const std::string &name : plan.responsiveWindows) {
+        if (name.find_first_of("\\/:") != std::string::npos) {
+            error = option + " " + Quoted(name) + " is a path, not an image name; use the program's file name "
+                    "alone (\"hmi.exe\")";
+            return false;
+        }
+        if (name.find_first_not_of(" \t") == std::string::npos) {
+            error = option + " needs a value; use " + kCheckKinds[kWindowKind].needs;
+            return false;
+        }
+    }
+    return EachOnce(option.c_str(), plan.responsiveWindows, true, error);
+}
+
+// Unless given, Windows' own hung time, cut so that every window check at
+// its slowest, after the commands at theirs, still lets the round feed in
+// time (see PlanFeedsInTime), and never above the interval; at least 1 s.
+unsigned DefaultWindowTimeout(const KeepAlivePlan &plan) {
+    const unsigned long long windows = plan.responsiveWindows.size();
+    unsigned limit = kHungWindowSeconds < plan.intervalSeconds ? kHungWindowSeconds : plan.intervalSeconds;
+    if (windows == 0) return limit;
+    const unsigned long long reservedMs =
+        (plan.intervalSeconds + kRoundCallsSeconds + plan.checkCommands.size() * plan.checkTimeoutSeconds) * 1000ull +
+        HeartbeatsMs(plan);
+    if (plan.effectiveSeconds * 1000ull <= reservedMs + 1000) return 1;
+    const unsigned long long fits = (plan.effectiveSeconds * 1000ull - reservedMs - 1) / (windows * 1000);
+    if (fits < limit) limit = static_cast<unsigned>(fits);
+    return limit ? limit : 1;
+}
+
+// Never 0, which waits for ever; never longer than a round's interval.
+bool WindowTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.windowTimeoutSeconds = DefaultWindowTimeout(plan);
+    if (!given.Has(kWindowTimeout)) return true;
+    if (!given.Has(kResponsiveWindow)) {
+        error = std::string("--window-timeout needs ") + kCheckKinds[kWindowKind].option +
+                "; give the program whose windows it limits";
+        return false;
+    }
+    const std::string &text = given.Value(kWindowTimeout);
+    const std::string accepted = plan.intervalSeconds > 1
+                                     ? "use 1 to " + std::to_string(plan.intervalSeconds) + " seconds, at most the interval"
+                                     : std::string("use 1 s, the interval");
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--window-timeout", text, accepted, seconds, error)) return false;
+    if (seconds > plan.intervalSeconds) {
+        error = "--window-timeout " + Quoted(text) + " is longer than the interval of " +
+                std::to_string(plan.intervalSeconds) + " s; " + accepted;
+        return false;
+    }
+    plan.windowTimeoutSeconds = static_cast<unsigned>(seconds);
     return true;
 }
 
@@ -306,6 +397,150 @@ bool MetricsFileRule(const Given &given, KeepAlivePlan &plan, std::string &) {
     return true;
 }
 
+// A repair with nothing to find the failure it repairs.
+bool NeedsCheck(const KeepAlivePlan &plan, const char *option, std::string &error) {
+    if (HasHealthChecks(plan)) return true;
+    error = std::string(option) + " needs a health check to act on; give " + kCheckKinds[kProcessKind].option +
+            ", " + kCheckKinds[kHeartbeatKind].option + " or another check";
+    return false;
+}
+
+// A repair's own options without a repair to apply them to.
+bool NeedsRepair(const Given &given, const char *option, std::string &error) {
+    if (given.Has(kRestartApp) || given.Has(kRepairCommand)) return true;
+    error = std::string(option) + " needs --restart-app or --repair-command; give the repair it applies to";
+    return false;
+}
+
+bool RestartAppRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.restartApp = given.Has(kRestartApp) ? given.Value(kRestartApp) : std::string();
+    if (!given.Has(kRestartApp)) return true;
+    if (!NeedsCheck(plan, "--restart-app", error)) return false;
+    if (!CommandProgram(plan.restartApp).empty()) return true;
+    error = "--restart-app " + Quoted(plan.restartApp) + " names no program; use \"PATH [ARGS]\"";
+    return false;
+}
+
+bool RepairCommandRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.repairCommand = given.Has(kRepairCommand) ? given.Value(kRepairCommand) : std::string();
+    if (!given.Has(kRepairCommand)) return true;
+    if (!NeedsCheck(plan, "--repair-command", error)) return false;
+    if (!CommandProgram(plan.repairCommand).empty()) return true;
+    error = "--repair-command " + Quoted(plan.repairCommand) + " names no program; use a command line in quotes";
+    return false;
+}
+
+bool RepairTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.repairTimeoutSeconds = kDefaultRepairTimeoutSeconds;
+    if (!given.Has(kRepairTimeout)) return true;
+    if (!given.Has(kRepairCommand)) {
+        error = "--repair-timeout needs --repair-command; give the command it limits";
+        return false;
+    }
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--repair-timeout", given.Value(kRepairTimeout),
+                              "use a duration such as \"60\", \"60s\" or \"5m\"", seconds, error))
+        return false;
+    if (seconds > kLongestFedFailureLimitSeconds) {
+        error = "--repair-timeout " + Quoted(given.Value(kRepairTimeout)) + " is longer than 24 h; use at most \"1440m\"";
+        return false;
+    }
+    plan.repairTimeoutSeconds = static_cast<unsigned>(seconds);
+    return true;
+}
+
+bool RepairMaximumRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.repairMaximum = 1;
+    if (!given.Has(kRepairMaximum)) return true;
+    if (!NeedsRepair(given, "--repair-maximum", error)) return false;
+    const std::string &text = given.Value(kRepairMaximum);
+    unsigned long long count = 0;
+    if (!numbers::ParseDecimal(text, count) || count < 1 || count > kRepairMaximumLimit) {
+        error = "--repair-maximum " + Quoted(text) + " is not an attempt count; use 1 to " +
+                std::to_string(kRepairMaximumLimit);
+        return false;
+    }
+    plan.repairMaximum = static_cast<unsigned>(count);
+    return true;
+}
+
+// Nothing feeds a failure before its first repair: that round must still
+// come, and refresh, before the board runs out.
+bool RepairAfterRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.repairAfterSeconds = 0;
+    if (!given.Has(kRepairAfter)) return true;
+    if (!NeedsRepair(given, "--repair-after", error)) return false;
+    const std::string &text = given.Value(kRepairAfter);
+    if (!numbers::ParseDurationSeconds(text, plan.repairAfterSeconds)) {
+        error = "--repair-after " + Quoted(text) + " is not a duration; use \"0\", \"30s\" or \"2m\"";
+        return false;
+    }
+    const unsigned long long worstMs = HealthyRefreshWithinMs(plan);
+    const unsigned long long timeoutMs = plan.effectiveSeconds * 1000ull;
+    if (worstMs >= timeoutMs) return true;  // the plan's own fit says why
+    const unsigned long long rounds = (plan.repairAfterSeconds + plan.intervalSeconds - 1) / plan.intervalSeconds;
+    if (rounds * plan.intervalSeconds * 1000ull + worstMs < timeoutMs) return true;
+    const unsigned long long spareMs = timeoutMs - worstMs - 1;
+    error = "--repair-after " + Quoted(text) + " is longer than the watchdog can bridge: nothing feeds a failure " +
+            "before its first repair, and the board runs out " + std::to_string(plan.effectiveSeconds) +
+            " s after the last refresh; use at most " +
+            std::to_string(spareMs / (plan.intervalSeconds * 1000ull) * plan.intervalSeconds) +
+            " s, or lengthen --timeout";
+    return false;
+}
+
+// The heartbeat's age when there is one: the application shows it works
+// again within that; otherwise two rounds.
+bool RepairGraceRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.repairGraceSeconds = plan.heartbeatFiles.empty() ? 2ull * plan.intervalSeconds : plan.heartbeatAgeSeconds;
+    if (given.Has(kRepairGrace)) {
+        if (!NeedsRepair(given, "--repair-grace", error)) return false;
+        if (!ParseNonZeroDuration("--repair-grace", given.Value(kRepairGrace),
+                                  "use a duration such as \"60\", \"60s\" or \"5m\"", plan.repairGraceSeconds, error))
+            return false;
+    }
+    const unsigned long long fed = LongestFedFailureSeconds(plan);
+    if (fed <= kLongestFedFailureLimitSeconds) return true;
+    error = "the repairs could keep a failing machine fed for " + std::to_string(fed) + " s (" +
+            std::to_string(plan.repairMaximum) + " x (" + std::to_string(RepairAttemptSeconds(plan)) + " s + " +
+            std::to_string(plan.repairGraceSeconds) + " s of grace) + " + std::to_string(plan.repairAfterSeconds) +
+            " s before the first), more than 24 h; lower --repair-maximum, --repair-timeout or --repair-grace";
+    return false;
+}
+
+bool OnFailureRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    plan.restartOnFailure = true;
+    if (!given.Has(kOnFailure)) return true;
+    const std::string &text = given.Value(kOnFailure);
+    if (text == "restart" || text == "reset") {
+        plan.restartOnFailure = text == "restart";
+        return true;
+    }
+    error = "--on-failure " + Quoted(text) + " is not a remedy; use restart or reset";
+    return false;
+}
+
+// Counted as --timeout is: what the board counts while Windows restarts.
+bool RestartTimeoutRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
+    std::string text = std::to_string(kDefaultRestartTimeoutSeconds);
+    if (given.Has(kRestartTimeout)) {
+        if (!plan.restartOnFailure) {
+            error = "--restart-timeout needs --on-failure restart; a reset needs no restart timeout";
+            return false;
+        }
+        text = given.Value(kRestartTimeout);
+    }
+    const std::string accepted = std::string("use ") + kTimeoutValues;
+    unsigned long long seconds = 0;
+    if (!ParseNonZeroDuration("--restart-timeout", text, accepted, seconds, error)) return false;
+    if (!CountFor(seconds, plan.restartUnit, plan.restartCounter, plan.restartSeconds)) {
+        error = "--restart-timeout " + Quoted(text) + " is longer than the watchdog can count (255 minutes); " +
+                accepted;
+        return false;
+    }
+    return true;
+}
+
 using Rule = bool (*)(const Given &, KeepAlivePlan &, std::string &);
 
 struct OptionSpec {
@@ -344,6 +579,9 @@ constexpr OptionSpec kOptions[kOptionCount] = {
     {kCheckTimeout, "--check-timeout", OptionKind::Once, false, "C", "a duration below the timeout (\"10\", \"10s\")",
      false, CheckTimeoutRule},
     CheckOption(kMinFreeMemory, kMemoryKind, false, MinFreeMemoryRule),
+    CheckOption(kResponsiveWindow, kWindowKind, true, ResponsiveWindowRule),
+    {kWindowTimeout, "--window-timeout", OptionKind::Once, false, "W", "a duration up to the interval (\"5\", \"5s\")",
+     false, WindowTimeoutRule},
     {kStartupGrace, "--startup-grace", OptionKind::Once, false, "G", "a duration (\"0\", \"90s\", \"5m\")", false,
      StartupGraceRule},
     {kShutdownTimeout, "--shutdown-timeout", OptionKind::Once, false, "T2", "0, or a duration as for --timeout", false,
@@ -353,6 +591,21 @@ constexpr OptionSpec kOptions[kOptionCount] = {
     {kLogSize, "--log-size", OptionKind::Once, false, "SIZE", "a size such as \"1M\" or \"500K\"", false, LogSizeRule},
     {kMetricsFile, "--metrics-file", OptionKind::Once, false, "PATH", "the path of a .prom file", true,
      MetricsFileRule},
+    {kRestartApp, "--restart-app", OptionKind::Once, false, "\"PATH [ARGS]\"",
+     "a program's path and its arguments, in quotes", true, RestartAppRule},
+    {kRepairCommand, "--repair-command", OptionKind::Once, false, "CMD", "a command line in quotes", true,
+     RepairCommandRule},
+    {kRepairTimeout, "--repair-timeout", OptionKind::Once, false, "R", "a duration (\"60\", \"60s\", \"5m\")", false,
+     RepairTimeoutRule},
+    {kRepairMaximum, "--repair-maximum", OptionKind::Once, false, "N", "an attempt count, 1 to 10", false,
+     RepairMaximumRule},
+    {kRepairAfter, "--repair-after", OptionKind::Once, false, "D", "a duration (\"0\", \"30s\")", false,
+     RepairAfterRule},
+    {kRepairGrace, "--repair-grace", OptionKind::Once, false, "G", "a duration (\"60\", \"60s\", \"5m\")", false,
+     RepairGraceRule},
+    {kOnFailure, "--on-failure", OptionKind::Once, false, "restart|reset", "restart or reset", false, OnFailureRule},
+    {kRestartTimeout, "--restart-timeout", OptionKind::Once, false, "T3", "a duration as for --timeout", false,
+     RestartTimeoutRule},
 };
 
 constexpr bool RowsInOptionOrder() {
@@ -435,15 +688,17 @@ std::string OptionWithValue(const OptionSpec &row) {
 // That must stay below what the watchdog counts, or a healthy machine resets.
 bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     const unsigned long long commands = plan.checkCommands.size();
-    const unsigned long long checks = commands * plan.checkTimeoutSeconds;
-    const unsigned long long worst = plan.intervalSeconds + checks + kRoundCallsSeconds;
+    const unsigned long long windows = plan.responsiveWindows.size();
     const unsigned long long heartbeatsMs = HeartbeatsMs(plan);
-    const unsigned long long worstMs = worst * 1000 + heartbeatsMs;
+    const unsigned long long worstMs = HealthyRefreshWithinMs(plan);
     if (worstMs < plan.effectiveSeconds * 1000ull) return true;
     std::string sum = "the interval of " + std::to_string(plan.intervalSeconds) + " s";
     if (commands)
         sum += " + " + std::to_string(commands) + (commands == 1 ? " check command" : " check commands") + " of up to " +
                std::to_string(plan.checkTimeoutSeconds) + " s";
+    if (windows)
+        sum += " + " + std::to_string(windows) + (windows == 1 ? " window check" : " window checks") + " of up to " +
+               std::to_string(plan.windowTimeoutSeconds) + " s";
     if (heartbeatsMs)
         sum += " + " + std::to_string(plan.heartbeatFiles.size()) +
                (plan.heartbeatFiles.size() == 1 ? " heartbeat file" : " heartbeat files") + " of up to " +
@@ -451,10 +706,12 @@ bool PlanFeedsInTime(const KeepAlivePlan &plan, std::string &error) {
     sum += " + " + std::to_string(kRoundCallsSeconds) + " s for the round's " + std::to_string(kCallsBeforeFeed) +
            " library calls before its feed, each of which may wait up to " + std::to_string(kBusWaitSeconds) +
            " s for the ISA bus";
+    std::string shorter = "--interval";
+    if (commands) shorter += windows ? ", --check-timeout" : " or --check-timeout";
+    if (windows) shorter += " or --window-timeout";
     error = "a healthy round could refresh the watchdog " + TenthsText(worstMs) + " after the last refresh (" +
             sum + "), not within its timeout of " + std::to_string(plan.effectiveSeconds) +
-            " s; shorten --interval" + (commands ? std::string(" or --check-timeout") : std::string()) +
-            ", or lengthen --timeout";
+            " s; shorten " + shorter + ", or lengthen --timeout";
     return false;
 }
 

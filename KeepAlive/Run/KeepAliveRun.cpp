@@ -9,12 +9,15 @@
 #include "KeepAlive/Core/KeepAliveCore.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Published/KeepAliveInstance.h"
+#include "KeepAlive/Repair/RepairRunner.h"
+#include "KeepAlive/Repair/WindowsRestarter.h"
 #include "KeepAlive/Run/KeepAliveReporter.h"
 #include "KeepAlive/Run/LibraryBoard.h"
 #include "KeepAlive/Run/MetricsFile.h"
 #include "KeepAlive/Published/JournalFiles.h"
 #include "KeepAlive/Run/StopRequests.h"
 #include "KeepAlive/Run/SystemClock.h"
+#include "KeepAlive/Session/SessionAgents.h"
 #include "ToolBase/System/AdministratorRights.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/System/FolderJudge.h"
@@ -60,9 +63,13 @@ struct HostPolicy {
     bool eventLog;           // events go to the event log too: a log that cannot be opened is done without
     bool feedWhenNamesHeld;  // names held by others: feed all the same; the service manager stops it
     bool waitForBoard;       // a board not ready: running first, then armed once it is
+    bool startsInConsoleSession;  // programs for the user start in the console session, as its user
+    bool windowsByAgent;          // it cannot see the user's desktop: an agent in the user's session looks
 };
 
-HostPolicy PolicyFor(const KeepAliveHost &host) { return {host.service, host.service, host.service}; }
+HostPolicy PolicyFor(const KeepAliveHost &host) {
+    return {host.service, host.service, host.service, host.service, host.service};
+}
 
 KeepAliveOwner OwnerPageOf(const KeepAlivePlan &plan, const KeepAliveHost &host) {
     KeepAliveOwner self = {};
@@ -142,12 +149,15 @@ private:
 
 // The core's seams on the library and the system, for one run.
 struct SystemSeams {
-    SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, bool asAdministrator)
+    SystemSeams(const KeepAlivePlan &plan, KeepAliveInstance &instance, const HostPolicy &policy, bool asAdministrator)
         : stops{StopRequestEvent(), instance.StopEvent()},
           stop{stops, instance.StopEvent() ? 2ul : 1ul},
           clock(stop, instance.RequestEvent()),
-          requests(instance) {
-        AddPlanChecks(plan, stop, clock, checks);
+          requests(instance),
+          repairer(MakeRepairer(plan, {policy.startsInConsoleSession, asAdministrator}, stop)),
+          restarter(plan.restartOnFailure ? MakeWindowsRestarter() : nullptr) {
+        AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
+                      policy.windowsByAgent ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
         if (!plan.metricsFile.empty()) {
             MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
             if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);
@@ -155,7 +165,10 @@ struct SystemSeams {
         }
     }
     KeepAliveSeams ForCore(KeepAliveEventSink &events, OwnerPage &owner) {
-        return {board, clock, checks, events, owner, journal, metrics.get(), &requests};
+        KeepAliveSeams seams = {board, clock, checks, events, owner, journal, metrics.get(), &requests};
+        seams.repairer = repairer.get();
+        seams.restarter = restarter.get();
+        return seams;
     }
 
     void *const stops[2];
@@ -166,6 +179,8 @@ struct SystemSeams {
     JournalFiles journal;
     std::unique_ptr<MetricsFile> metrics;
     MaintenanceInbox &requests;  // keepalive pause and resume, on the instance's request page
+    std::unique_ptr<Repairer> repairer;  // null without a repair
+    std::unique_ptr<Restarter> restarter;  // null with --on-failure reset
 };
 
 // Arms the board: the console at once or not at all; the service, running
@@ -208,7 +223,7 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
         events.Report(KeepAliveEvent::StartFailed, FailureMessage(WDT_ERROR_NOT_READY));
         return ExitCodeForFailure(WDT_ERROR_NOT_READY);
     }
-    SystemSeams system(plan, instance, asAdministrator);
+    SystemSeams system(plan, instance, policy, asAdministrator);
     PageWithReporter page(instance, *reporter);
     KeepAliveCore core(plan, system.ForCore(events, page), self);
     if (!ArmBoard(core, host, policy, events, exitCode)) return exitCode;

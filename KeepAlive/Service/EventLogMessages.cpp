@@ -39,6 +39,12 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::Paused: return MSG_KEEPALIVE_PAUSED;
     case KeepAliveEvent::PauseEnded: return MSG_KEEPALIVE_PAUSE_ENDED;
     case KeepAliveEvent::RequestRefused: return MSG_KEEPALIVE_REQUEST_REFUSED;
+    case KeepAliveEvent::RepairStarted: return MSG_KEEPALIVE_REPAIR_STARTED;
+    case KeepAliveEvent::RepairWorked: return MSG_KEEPALIVE_REPAIR_WORKED;
+    case KeepAliveEvent::RepairFailed: return MSG_KEEPALIVE_REPAIR_FAILED;
+    case KeepAliveEvent::RepairsUsedUp: return MSG_KEEPALIVE_REPAIRS_USED_UP;
+    case KeepAliveEvent::RestartAsked: return MSG_KEEPALIVE_RESTART_ASKED;
+    case KeepAliveEvent::RestartRefused: return MSG_KEEPALIVE_RESTART_REFUSED;
     case KeepAliveEvent::SelfTestReset: return MSG_KEEPALIVE_SELF_TEST_RESET;
     }
     return MSG_KEEPALIVE_STOPPED;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Plan/CheckKinds.h"
+#include "KeepAlive/Plan/RecoveryPlan.h"
 #include "KeepAlive/Published/KeepAliveInstance.h"
 #include "KeepAlive/Service/EventSourceRegistration.h"
 #include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
@@ -152,13 +154,20 @@ std::string FolderUsersCanChange(const KeepAlivePlan &plan) {
     return std::string();
 }
 
-}  // namespace
-
-int RunServiceCheck(const KeepAlivePlan &plan) {
+int CheckFolders(const KeepAlivePlan &plan) {
     const std::string problem = FolderUsersCanChange(plan);
     if (problem.empty()) return kExitSuccess;
     WriteError(problem);
     return kExitBadInput;
+}
+
+}  // namespace
+
+int RunServiceCheck(const KeepAlivePlan &plan) {
+    const int checked = CheckFolders(plan);
+    // What a failure meets, with the longest the repairs may feed it.
+    if (checked == kExitSuccess && HasHealthChecks(plan)) WriteOut(RecoveryDescription(plan) + "\n");
+    return checked;
 }
 
 int RunServiceInstall(const std::vector<std::string> &options, const KeepAlivePlan &plan) {
@@ -168,7 +177,7 @@ int RunServiceInstall(const std::vector<std::string> &options, const KeepAlivePl
         return kExitFailure;
     }
     // Nothing is registered for a plan that service check refuses.
-    const int checked = RunServiceCheck(plan);
+    const int checked = CheckFolders(plan);
     if (checked != kExitSuccess) return checked;
     KeepAliveOwner running = {};
     if (ReadKeepAliveOwner(running) && !running.service) {

@@ -9,6 +9,7 @@
 #include "KeepAlive/ServiceTexts/ServiceIdentity.h"
 #include "KeepAlive/Service/ServiceRecovery.h"
 #include "KeepAlive/ServiceTexts/ServiceTexts.h"
+#include "KeepAlive/Session/SessionChanges.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/Texts/ExitCodes.h"
 
@@ -29,8 +30,12 @@ SERVICE_STATUS g_status;
 void ReportState(DWORD state, int exitCode = kExitSuccess) {
     AcquireSRWLockExclusive(&g_statusLock);
     g_status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
-    // Stopping and pre-shutdown are taken once the watchdog is armed.
-    g_status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN : 0;
+    // Stopping and pre-shutdown are taken once the watchdog is armed; the
+    // console's user changing, where an agent in the user's session
+    // watches windows.
+    const DWORD sessions = g_plan && !g_plan->responsiveWindows.empty() ? SERVICE_ACCEPT_SESSIONCHANGE : 0;
+    g_status.dwControlsAccepted =
+        state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN | sessions : 0;
     const bool pending = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING;
     if (g_status.dwCurrentState != state) g_status.dwCheckPoint = 0;
     g_status.dwCurrentState = state;
@@ -66,7 +71,7 @@ void WINAPI ServiceMain(DWORD, LPWSTR *) {
 
 }  // namespace
 
-unsigned long __stdcall ServiceControlHandler(unsigned long control, unsigned long, void *, void *) {
+unsigned long __stdcall ServiceControlHandler(unsigned long control, unsigned long eventType, void *, void *) {
     switch (control) {
     case SERVICE_CONTROL_STOP:
         ReportState(SERVICE_STOP_PENDING);
@@ -77,6 +82,10 @@ unsigned long __stdcall ServiceControlHandler(unsigned long control, unsigned lo
         RequestKeepAliveShutdown();
         return NO_ERROR;
     case SERVICE_CONTROL_INTERROGATE:
+        return NO_ERROR;
+    case SERVICE_CONTROL_SESSIONCHANGE:
+        // The agent of a user who left is ended at the next question.
+        if (ChangesConsoleUser(eventType)) NoteSessionChange();
         return NO_ERROR;
     default:
         return ERROR_CALL_NOT_IMPLEMENTED;

@@ -58,6 +58,15 @@ bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
             return false;
         }
     }
+    // The repairs' programs as the check commands' are: the service starts them.
+    if (!plan.restartApp.empty() && !IsFullPath(CommandProgram(plan.restartApp))) {
+        error = NotFullAppPathText(plan.restartApp);
+        return false;
+    }
+    if (!plan.repairCommand.empty() && !IsFullPath(CommandProgram(plan.repairCommand))) {
+        error = NotFullProgramPathText("--repair-command", plan.repairCommand);
+        return false;
+    }
     if (!plan.logFile.empty() && !IsFullPath(plan.logFile)) {
         error = NotFullPathText("--log", plan.logFile);
         return false;
@@ -77,6 +86,8 @@ std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::stri
     for (const PlannedCheck &check : PlannedChecks(plan))
         if (kCheckKinds[check.kind].servicePath == ServicePath::FullProgram)
             files.push_back({CommandProgram(check.target), false});
+    // --restart-app runs as the user logged on at the console: no more than that user may.
+    if (!plan.repairCommand.empty()) files.push_back({CommandProgram(plan.repairCommand), false});
     return files;
 }
 

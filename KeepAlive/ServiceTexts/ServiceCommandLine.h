@@ -24,7 +24,7 @@ std::wstring ServiceCommandLine(const std::wstring &programPath, const std::vect
 bool IsFullPath(const std::string &path);
 
 // Every file the plan names (heartbeat files, --log, the program of each
-// check command) is a full path; otherwise `error` names the first that is
+// check command, of --restart-app and of --repair-command) is a full path; otherwise `error` names the first that is
 // not. The service runs as LocalSystem: a check program found through the
 // search path could be one that any user put in a folder of it.
 bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error);
@@ -40,8 +40,9 @@ struct ServiceFile {
     // it, where it would be made.
     bool written;
 };
-// The --log file, the --metrics-file, the service's own program and the
-// program of each check command. A check program is named by its full path
+// The --log file, the --metrics-file, the service's own program, the
+// program of each check command and of --repair-command, which the service
+// runs as LocalSystem (--restart-app runs as the user at the console). A check program is named by its full path
 // (CheckServicePaths), and the search for it (SearchPathW, adding ".exe"
 // when it has no extension) finds it in that path's own folder.
 std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::string &programPath);

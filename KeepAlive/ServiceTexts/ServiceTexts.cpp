@@ -31,6 +31,12 @@ std::string NotFullProgramPathText(const std::string &option, const std::string 
            "\"C:\\Windows\\System32\\cmd.exe\" /c ...";
 }
 
+std::string NotFullAppPathText(const std::string &command) {
+    return "--restart-app " + Quoted(command) +
+           " does not name its program by a full path; the service starts it in the user's session without a "
+           "search, so give one such as \"C:\\HMI\\hmi.exe\"";
+}
+
 std::string ServiceInstalledLine(bool replaced, bool namesHeld) {
     return Service() + (replaced ? " has the new options and was restarted" : " installed and started") +
            (namesHeld ? "; stop it with the service manager (another program holds the keep-alive's names)" : "") +

@@ -12,6 +12,8 @@ std::string ServiceRunFromConsoleText();
 std::string NotFullPathText(const std::string &option, const std::string &path);
 // A check command (given with `option`) whose program is not named by a full path.
 std::string NotFullProgramPathText(const std::string &option, const std::string &command);
+// --restart-app's program without a full path: the service searches no path for it.
+std::string NotFullAppPathText(const std::string &command);
 // `namesHeld`: it runs without the keep-alive's names, so only the service
 // manager can stop it.
 std::string ServiceInstalledLine(bool replaced, bool namesHeld);

@@ -6,6 +6,7 @@
 // keep-alive over an hour, extrapolated from a shorter run. Prints the figures.
 //
 //   cli_bench [runs] [minutes] [interval]   (default 10 runs, a 5-minute run, 30 s)
+//   cli_bench windows [runs]                 the window checks alone
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -20,6 +21,7 @@
 #include "CheckRoundBench.h"
 #include "RecordsBench.h"
 #include "RoundCpuBench.h"
+#include "WindowCheckBench.h"
 #include "ChildProcess.h"
 #include "SimBoard.h"
 #include "PortTrace.h"
@@ -57,6 +59,11 @@ int main(int argc, char **argv) {
         std::wstring folder(here, length);
         if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
         return BenchRoundCpu(folder, atoi(argv[2])) ? 0 : 1;
+    }
+    // The window checks alone: cli_bench windows [runs].
+    if (argc >= 2 && strcmp(argv[1], "windows") == 0) {
+        testsupport::CaseFolder windows(L"cli_bench_windows");
+        return BenchWindowChecks(windows.Path(), argc > 2 ? atoi(argv[2]) : 10) ? 0 : 1;
     }
     const int runs = argc > 1 ? atoi(argv[1]) : 10;
     const double minutes = argc > 2 ? atof(argv[2]) : 5.0;
@@ -139,6 +146,7 @@ int main(int argc, char **argv) {
     Print("keepalive stop: start to keep-alive ended", stopped);
 
     if (!BenchCheckRounds(folder.Path(), runs)) return 1;
+    if (!BenchWindowChecks(folder.Path(), runs)) return 1;
     BenchEventQueue(runs);
     if (!BenchRecords(folder.Path(), runs)) return 1;
     folder.CopyFromBin(L"cli_bench.exe");

@@ -4,12 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KeepAlive/Checks/PlanChecks.h"
 #include "KeepAlive/Core/EventQueue.h"
 #include "KeepAlive/Core/KeepAliveCore.h"
+#include "KeepAlive/Repair/RepairRunner.h"
 #include "KeepAlive/Run/LibraryBoard.h"
 #include "KeepAlive/Run/MetricsFile.h"
 #include "KeepAlive/Run/SystemClock.h"
@@ -62,6 +65,33 @@ public:
     std::string WriteHealth(const cli::LastHealth &) override { return std::string(); }
     cli::HistoryRead ReadHistory() override { return cli::HistoryRead(); }
     std::string WriteHistory(const cli::ResetHistory &) override { return std::string(); }
+};
+
+// A check that fails at once, and keeps when it answered.
+class FailsNow : public cli::HealthCheck {
+public:
+    cli::CheckResult Run() override {
+        answeredMs = NowMs();
+        return cli::Failing("process nothere.exe not running");
+    }
+    cli::CheckName Name() const override { return {"process", "nothere.exe"}; }
+    double answeredMs = 0;
+};
+
+// The runner, with the time the core asked it to start an attempt.
+class TimedRepairer : public cli::Repairer {
+public:
+    explicit TimedRepairer(cli::Repairer &inner) : m_inner(inner) {}
+    bool Start(std::string &why) override {
+        startedMs = NowMs();
+        return m_inner.Start(why);
+    }
+    cli::RepairState Poll(std::string &why) override { return m_inner.Poll(why); }
+    void Abandon() override { m_inner.Abandon(); }
+    double startedMs = 0;
+
+private:
+    cli::Repairer &m_inner;
 };
 
 std::string OwnImageName() {
@@ -127,6 +157,79 @@ bool BenchRoundCpu(const std::wstring &folder, int rounds) {
         WDT_Get_Status();
     }
     Print("its library calls alone", ThreadCpuMs() - cpu, ProcessCpuMs() - process, NowMs() - wall, rounds);
+
+    // The same round with a repair configured and none running: the round
+    // asks the repairer how it stands, and decides nothing more.
+    cli::KeepAlivePlan repairing = plan;
+    repairing.restartApp = "C:\\HMI\\hmi.exe";
+    repairing.repairGraceSeconds = 10;
+    const std::unique_ptr<cli::Repairer> repairer = cli::MakeRepairer(repairing, {false, false}, cli::StopSignal());
+    cli::KeepAliveSeams seams = {board, clock, checks, events, owner, records, metrics.get()};
+    seams.repairer = repairer.get();
+    cli::KeepAliveCore withRepair(repairing, seams, self);
+    if (withRepair.Arm() != WDT_SUCCESS) return false;
+    cpu = ThreadCpuMs(), process = ProcessCpuMs(), wall = NowMs();
+    for (int i = 0; i < rounds; ++i) withRepair.Round();
+    Print("the same round, a repair configured (none runs)", ThreadCpuMs() - cpu, ProcessCpuMs() - process,
+          NowMs() - wall, rounds);
     WDT_Set_Counter(0);
+    return BenchRepairStart(folder, rounds / 100 > 5 ? rounds / 100 : 5);
+}
+
+bool BenchRepairStart(const std::wstring &folder, int runs) {
+    printf("\nFrom a round whose check fails to its repair starting (goal under 100 ms).\n");
+    const std::wstring started = folder + L"repair-started";
+    cli::KeepAlivePlan plan = {};
+    plan.requestedSeconds = plan.effectiveSeconds = plan.counter = 90;
+    plan.unit = cli::kUnitSecond;
+    plan.intervalSeconds = 5;
+    plan.requiredProcesses = {"nothere.exe"};
+    // Its first act shows it began: cmd makes the file.
+    plan.repairCommand = "cmd.exe /c type nul > \"" + testsupport::Narrow(started) + "\"";
+    plan.repairTimeoutSeconds = 30;
+    plan.repairMaximum = 1;
+    plan.repairGraceSeconds = 10;
+    plan.restartOnFailure = false;
+    std::vector<double> startMs, roundMs, programMs;
+    for (int i = 0; i < runs; ++i) {
+        DeleteFileW(started.c_str());
+        cli::SystemClock clock{cli::StopSignal()};
+        cli::HealthChecker checks;
+        auto failing = std::make_unique<FailsNow>();
+        FailsNow &check = *failing;
+        checks.Add(std::move(failing));
+        cli::LibraryBoard board;
+        cli::EventQueue events(std::make_shared<Silent>());
+        NoOwner owner;
+        NoRecords records;
+        const std::unique_ptr<cli::Repairer> runner = cli::MakeRepairer(plan, {false, false}, cli::StopSignal());
+        TimedRepairer repairer(*runner);
+        cli::KeepAliveSeams seams = {board, clock, checks, events, owner, records, nullptr};
+        seams.repairer = &repairer;
+        cli::KeepAliveOwner self = {};
+        cli::KeepAliveCore core(plan, seams, self);
+        if (core.Arm() != WDT_SUCCESS) return false;
+        const double begin = NowMs();
+        core.Round();
+        roundMs.push_back(NowMs() - begin);
+        startMs.push_back(repairer.startedMs - check.answeredMs);
+        while (GetFileAttributesW(started.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (NowMs() - begin > 30000) {
+                fprintf(stderr, "cli_bench: the repair never began\n");
+                return false;
+            }
+            Sleep(0);
+        }
+        programMs.push_back(NowMs() - begin);
+        Sleep(200);  // cmd ends; the runner's thread with it
+    }
+    WDT_Set_Counter(0);
+    for (auto *samples : {&startMs, &roundMs, &programMs}) std::sort(samples->begin(), samples->end());
+    printf("%-44s median %7.3f ms   max %7.3f ms   (%d runs)\n", "check failing to the attempt's start",
+           startMs[startMs.size() / 2], startMs.back(), runs);
+    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "the whole round that starts it",
+           roundMs[roundMs.size() / 2], roundMs.back(), runs);
+    printf("%-44s median %7.1f ms   max %7.1f ms   (%d runs)\n", "round start to the program's first act (cmd)",
+           programMs[programMs.size() / 2], programMs.back(), runs);
     return true;
 }

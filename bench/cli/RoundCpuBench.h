@@ -6,5 +6,10 @@
 
 #include <string>
 
-// `rounds` rounds of each; false when the board or a check fails.
+// `rounds` rounds of each, also with a repair configured and none running;
+// false when the board or a check fails.
 bool BenchRoundCpu(const std::wstring &folder, int rounds);
+
+// `runs` times: a round whose process check fails starts a repair command;
+// how long until the round has it under way, and until the program acts.
+bool BenchRepairStart(const std::wstring &folder, int runs);

@@ -221,6 +221,13 @@ TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
         {L"keepalive --timeout 90 --require-process hmi.exe --require-process HMI.EXE",
          "--require-process \"HMI.EXE\" is given twice; give each check once"},
         {L"keepalive --timeout 90 --watch-process x", "unknown option \"--watch-process\" for keepalive"},
+        // A window check: its program by image name, a time-out that never blocks and fits in a round.
+        {L"keepalive --timeout 90 --responsive-window \"\"", "--responsive-window needs a value"},
+        {L"keepalive --timeout 90 --responsive-window C:\\HMI\\hmi.exe",
+         "--responsive-window \"C:\\HMI\\hmi.exe\" is a path, not an image name"},
+        {L"keepalive --timeout 90 --responsive-window hmi.exe --window-timeout 0", "--window-timeout \"0\" is zero"},
+        {L"service install --timeout 90 --responsive-window hmi.exe --window-timeout 31",
+         "--window-timeout \"31\" is longer than the interval of 30 s"},
         {L"%$#@!", "unknown command \"%$#@!\""},
         {L"set counter 1e3", "counter \"1e3\" is not a number"},
     };

@@ -217,12 +217,14 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
     EXPECT_NE(std::string::npos, Cli(L"status").out.find("Keep-alive : not running\n"));
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":null,"));
 
-    // Above what any machine has: armed, then never fed; the events go to the log only.
+    // Above what any machine has: armed, then never fed; the events go to the
+    // log only. The board resets as it always has: no restart of Windows.
     const std::wstring log = folder->File(L"keepalive.log");
     board->Reset();
     board->SetManualClock(true);
     std::unique_ptr<ChildProcess> keepAlive =
-        StartCli(L"keepalive --timeout 7 --interval 1 --min-free-memory 100000000 --log \"" + log + L"\"");
+        StartCli(L"keepalive --timeout 7 --interval 1 --min-free-memory 100000000 --on-failure reset --log \"" + log +
+                 L"\"");
     const uint32_t pid = keepAlive->Id();
     const auto logText = [&] {
         std::ifstream in(Narrow(log), std::ios::binary);
@@ -243,7 +245,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
                                                                ",\"service\":false,\"timeout\":7,\"interval\":1,"
                                                                "\"healthy\":false,\"responding\":true,\"waiting\":null,"
-                                                               "\"held\":false,\"paused\":null,\"eventLog\":null},"));
+                                                               "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},"));
 
     board->Advance(6999);
     EXPECT_EQ(0u, Resets());

@@ -60,7 +60,8 @@ TEST_F(CliMetricsFile, EachRoundWritesTheBoardAndTheChecksAndTheStopSaysNoKeepAl
 
     std::unique_ptr<ChildProcess> keepAlive =
         StartCli(L"keepalive --timeout 10 --interval 1 --disable-on-exit --require-process cli_metrics_tests.exe "
-                 L"--heartbeat-file \"" + heartbeat + L"\" --metrics-file \"" + metrics + L"\"");
+                 L"--heartbeat-file \"" + heartbeat + L"\" --repair-command \"cmd.exe /c exit 0\" --metrics-file \"" +
+                 metrics + L"\"");
     ASSERT_TRUE(WaitUntil([&] { return Sample(ReadFileText(metrics), heartbeatSeries) == "0"; }, kWaitMs))
         << ReadFileText(metrics) << keepAlive->Err();
     std::string text = ReadFileText(metrics);
@@ -78,10 +79,13 @@ TEST_F(CliMetricsFile, EachRoundWritesTheBoardAndTheChecksAndTheStopSaysNoKeepAl
         {heartbeatSeries, "0"},
         {"tarrow_wdt_refresh_failures_total", "0"},
         {"tarrow_wdt_watchdog_resets_total", "0"},
+        {"tarrow_wdt_keepalive_restarts_total", "0"},
         {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "absent"},
     };
     for (const auto &expected : failing) EXPECT_EQ(expected.value, Sample(text, expected.series)) << expected.series << "\n" << text;
     EXPECT_NE(std::string::npos, text.find("\ntarrow_wdt_info{version=\"")) << text;
+    EXPECT_NE("absent", Sample(text, "tarrow_wdt_repairs_total{result=\"worked\"}")) << text;
+    EXPECT_NE("absent", Sample(text, "tarrow_wdt_repairs_total{result=\"failed\"}")) << text;
     EXPECT_EQ(std::string::npos, text.find('\r'));
     EXPECT_EQ(0u, text.find("# HELP ")) << "no byte order mark";
 

@@ -128,8 +128,8 @@ TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotSh
 
 class CliFoldersUsersCanChange : public CliCase {};
 
-// The folders of --log, --metrics-file and each check program judged as the
-// record folder is: service check refuses the first one users can change,
+// The folders of --log, --metrics-file, each check program and the repair
+// command judged as the record folder is: service check refuses the first one users can change,
 // naming it, and a console keep-alive run as an administrator (as Wine runs
 // every program) says so once and writes no log there.
 TEST_F(CliFoldersUsersCanChange, ServiceCheckRefusesThemAndTheKeepAliveWritesNothingThere) {
@@ -151,6 +151,9 @@ TEST_F(CliFoldersUsersCanChange, ServiceCheckRefusesThemAndTheKeepAliveWritesNot
         {L"--check-command \"" + open + L"\\check.exe /quiet\"", true},
         // Not there yet: whoever may change the folder above may make it.
         {L"--check-command " + open + L"\\later\\check.exe", true},
+        // The repair command runs as LocalSystem; the application as the user at the console.
+        {L"--require-process hmi.exe --repair-command \"" + open + L"\\fix.exe /quiet\"", true},
+        {L"--require-process hmi.exe --restart-app " + open + L"\\hmi.exe", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.options));

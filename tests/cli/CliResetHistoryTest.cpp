@@ -90,7 +90,7 @@ TEST_F(CliResetHistory, TheStartAfterAWatchdogResetSaysOnceWhichCheckFailed) {
     EXPECT_EQ(0u, history.exitCode);
     EXPECT_EQ(0u, history.out.find("1 reset by the watchdog since ")) << history.out;
     EXPECT_EQ(2u, Occurrences(history.out, "\n")) << history.out;
-    EXPECT_NE(std::string::npos, history.out.find("  check failing since ")) << history.out;
+    EXPECT_NE(std::string::npos, history.out.find("  reset by the watchdog: check failing since ")) << history.out;
     const Finished historyJson = Cli(L"history --json");
     EXPECT_EQ(0u, historyJson.out.find("{\"total\":1,\"first\":\"")) << historyJson.out;
     EXPECT_NE(std::string::npos, historyJson.out.find("\"reason\":\"check failing since ")) << historyJson.out;
@@ -186,7 +186,7 @@ TEST_F(CliResetHistory, HeldRecordsNeitherFalsifyNorLoseTheReset) {
     const Finished history = Cli(L"history");
     EXPECT_EQ(0u, history.out.find("8 resets by the watchdog since 2026-03-09")) << history.out;
     const std::string newest = history.out.substr(history.out.find('\n') + 1);
-    EXPECT_NE(std::string::npos, newest.substr(0, newest.find('\n')).find("  check failing since ")) << history.out;
+    EXPECT_NE(std::string::npos, newest.substr(0, newest.find('\n')).find("  reset by the watchdog: check failing since ")) << history.out;
     EXPECT_EQ(1u, Occurrences(ReadFileText(log), kSaid)) << ReadFileText(log);
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     second->WaitForExit(kWaitMs);

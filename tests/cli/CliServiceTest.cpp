@@ -14,8 +14,10 @@
 #include "CliCase.h"
 #include "Narrow.h"
 #include "PortTrace.h"
+#include "ProcessesByName.h"
 #include "Unelevated.h"
 #include "WaitUntil.h"
+#include "WindowApplication.h"
 
 namespace clitest {
 namespace {
@@ -276,6 +278,26 @@ TEST_F(CliService, InstallAgainReplacesTheOptionsAndAFailingCheckStopsTheFeeding
     EXPECT_EQ(1u, board->GetCounters().resets);
 }
 
+// The service starts the application again in the session of the user at
+// the console, as that user (Wine: WTSQueryUserToken answers for session 1).
+TEST_F(CliService, RestartAppStartsAKilledProcessAgainInTheConsoleSession) {
+    const wchar_t helper[] = L"cli_check_helper.exe";
+    EndProcessesNamed(helper);
+    folder->CopyFromBin(helper);
+    ChildProcess application(CommandLine(folder->File(helper), L"sleep"), folder->Path());
+    ASSERT_TRUE(application.Started());
+    ASSERT_EQ(std::wstring::npos, folder->File(helper).find(L' ')) << "named unquoted below";
+    const DWORD pid = Install(L"--timeout 8 --interval 1 --require-process cli_check_helper.exe --restart-app \"" +
+                              folder->File(helper) + L" sleep\" --log \"" + LogPath() + L"\"");
+    ASSERT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, 1), 2u);
+    application.Kill();
+    EXPECT_TRUE(WaitForLog("repaired: the checks pass again after attempt 1 of 1")) << Log();
+    const std::vector<DWORD> running = ProcessesNamed(helper);
+    EXPECT_EQ(1u, running.size());
+    EXPECT_EQ(0u, board->GetCounters().resets);
+    EndProcessesNamed(helper);
+}
+
 TEST_F(CliService, UninstallStopsCleanlyAndRemovesServiceAndEventSource) {
     const DWORD pid = Install(L"--timeout 7 --interval 1 --disable-on-exit");
     ASSERT_TRUE(KeyExists(kSourceKey));
@@ -351,6 +373,11 @@ TEST_F(CliService, BadInputInstallsNothingAndTouchesNoPort) {
         L"service install --timeout 7 --interval 1 --log keepalive.log",
         L"service install --timeout 7 --interval 1 --require-process",
         L"service install --timeout 7 --interval 1 --min-free-memory lots",
+        L"service install --timeout 8 --interval 1 --require-process hmi.exe --restart-app hmi.exe",
+        L"service install --timeout 8 --interval 1 --require-process hmi.exe --repair-command C:\\fix.cmd "
+        L"--repair-maximum 11",
+        L"service install --timeout 8 --interval 1 --require-process hmi.exe --repair-command C:\\fix.cmd "
+        L"--repair-after 10",
         L"service uninstall now",
         L"service run --timeout x",
     };
@@ -665,6 +692,69 @@ TEST_F(CliService, UninstallWhoseLastWriteFailedSaysSoAndKeepsTheService) {
     EXPECT_NE(std::string::npos, uninstall.err.find("it may not have written its last counter")) << uninstall.err;
     EXPECT_TRUE(KeyExists(kServiceKey)) << "left installed";
     EXPECT_EQ(20, Watchdog(kCounterRegister)) << "counter 0 was never written";
+}
+
+}  // namespace
+}  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// The tool's processes that the service started: its agents in the user's session.
+std::vector<DWORD> AgentsOf(DWORD service) {
+    std::vector<DWORD> agents;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {sizeof(entry)};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == service && lstrcmpiW(entry.szExeFile, kCliFileName) == 0)
+            agents.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return agents;
+}
+
+// The service cannot see the user's windows itself: it starts the tool as
+// its agent in the console session and asks it, with the console's own
+// verdicts; an agent that dies is back within a round, and the last one
+// ends with the service.
+TEST_F(CliService, AsksAnAgentInTheUsersSessionAndStartsItAgainWhenItDies) {
+    const std::wstring program = PlaceWindowHelper(folder->Path(), L"Service_HMI.exe");
+    WindowApplication application(program, L"Line 3");
+    ASSERT_TRUE(application.WaitForWindow());
+    // S 2 s and W 2 s: T 10 s leaves room for the round's bus waits.
+    const DWORD pid = Install(L"--timeout 10 --interval 2 --window-timeout 2 --responsive-window service_hmi.exe --log \"" +
+                              LogPath() + L"\"");
+    EXPECT_EQ(static_cast<DWORD>(SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN | SERVICE_ACCEPT_SESSIONCHANGE),
+              QueryService().status.dwControlsAccepted);
+    std::vector<DWORD> agents;
+    ASSERT_TRUE(WaitUntil([&] { return (agents = AgentsOf(pid)).size() == 1; }, kWaitMs)) << Log();
+    const size_t armed = CounterWrites(pid).size();
+    EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, armed + 1), armed + 2) << Log();
+
+    ASSERT_TRUE(application.Hang());
+    ASSERT_TRUE(WaitForLog("check failing: window 'Line 3' of service_hmi.exe (pid " +
+                           std::to_string(application.Id()) + ") has not responded for 2 s"))
+        << Log();
+    application.Answer();
+    ASSERT_TRUE(WaitForLog("all checks pass again")) << Log();
+
+    HANDLE agent = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, agents[0]);
+    ASSERT_TRUE(agent);
+    TerminateProcess(agent, 1);
+    WaitForSingleObject(agent, kWaitMs);
+    CloseHandle(agent);
+    const ULONGLONG killed = GetTickCount64();
+    std::vector<DWORD> next;
+    ASSERT_TRUE(WaitUntil([&] { return (next = AgentsOf(pid)).size() == 1 && next[0] != agents[0]; }, kWaitMs));
+    EXPECT_LT(GetTickCount64() - killed, 2000u + 2000u + 1000u) << "within a round: S, W and a moment";
+    const size_t fed = CounterWrites(pid).size();
+    EXPECT_GT(WaitForMore([&] { return CounterWrites(pid).size(); }, fed), fed) << Log();
+    EXPECT_EQ(std::string::npos, Log().find("the session agent")) << "the round that found it dead started another";
+
+    HANDLE last = OpenProcess(SYNCHRONIZE, FALSE, next[0]);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(0u, Cli(L"service uninstall").exitCode);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(last, kWaitMs)) << "the agent outlived the service";
+    CloseHandle(last);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         {"keepalive resume", CommandKind::KeepAliveMaintenance, 0, false},
         {"service check --timeout 90 --log C:\\app\\wdt.log", CommandKind::ServiceCheck, 0, false},
         {"--version", CommandKind::Version, 0, false},
+        {"session-agent 0123456789abcdef0123456789abcdef", CommandKind::SessionAgent, 0, false},
         {"diagnose", CommandKind::Diagnose, 0, false},
         {"diagnose --json", CommandKind::Diagnose, 0, true},
         {"selftest --reset", CommandKind::SelfTest, 0, false},
@@ -53,6 +54,7 @@ TEST(CommandLine, AcceptsEveryCommandForm) {
         const cli::ParseResult result = ParseCommandLine(Words(c.line));
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(c.kind, result.command.kind);
+        if (c.kind == CommandKind::SessionAgent) EXPECT_EQ("0123456789abcdef0123456789abcdef", result.command.agentToken);
         EXPECT_EQ(c.value, result.command.value);
         EXPECT_EQ(c.json, result.command.json);
         EXPECT_EQ(std::string(c.line).find("--prometheus") != std::string::npos, result.command.prometheus);
@@ -131,6 +133,11 @@ struct Refused {
 
 TEST(CommandLine, RefusesBadInputNamingWhatAndWhatIsAccepted) {
     const Refused cases[] = {
+        // The service's agent takes its pipe's token and nothing else.
+        {"session-agent", "session-agent is the service's own", "TOKEN"},
+        {"session-agent ..\\pipe\\other", "session-agent is the service's own", "TOKEN"},
+        {"session-agent 0123456789abcdef0123456789abcdef --help", "session-agent is the service's own", "TOKEN"},
+        {"session-agent --help", "session-agent is the service's own", "TOKEN"},
         {"", "no command", "status, set, trigger"},
         {"frobnicate", "\"frobnicate\"", "status, set, trigger, clear, keepalive"},
         {"STATUS", "\"STATUS\"", "status"},

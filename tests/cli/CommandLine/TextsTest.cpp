@@ -79,6 +79,15 @@ TEST(StatusReport, KeepAliveKindAndHealth) {
     };
     for (const Case &c : cases) EXPECT_EQ(c.text, cli::KeepAliveStatusText(&c.owner, kNow));
 
+    // The step it takes about a failure follows the health.
+    cli::KeepAliveOwner repairing = Owner(7, true, false, "process hmi.exe not running");
+    cli::SetOwnerText(repairing.step, "repairing (attempt 1 of 2): restart-app C:\\HMI\\hmi.exe");
+    EXPECT_EQ("service, process 7, timeout 300 s, interval 100 s, failing: process hmi.exe not running; repairing "
+              "(attempt 1 of 2): restart-app C:\\HMI\\hmi.exe",
+              cli::KeepAliveStatusText(&repairing, kNow));
+    EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &repairing, kNow)
+                                     .find(",\"step\":\"repairing (attempt 1 of 2): restart-app C:\\\\HMI\\\\hmi.exe\"}"));
+
     // A record without a terminator (another process's memory) stays within it.
     cli::KeepAliveOwner full = Owner(1, false, false, "");
     memset(full.failingCheck, 'x', sizeof full.failingCheck);
@@ -98,14 +107,14 @@ TEST(StatusReport, JsonLine) {
     cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
               "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,"
-              "\"held\":false,\"paused\":null,\"eventLog\":null},"
+              "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},"
               "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"kind\":\"watchdog\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
                                                                  "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,"
-                                                                 "\"held\":false,\"paused\":null,\"eventLog\":null},\"resets\":"));
+                                                                 "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},\"resets\":"));
 }
 
 // Held after a reset loop, or paused: the line and the JSON say so and why;
@@ -157,7 +166,7 @@ TEST(StatusReport, AnEventLogThatFailedIsShown) {
               "event log (Windows error 5)",
               cli::KeepAliveStatusText(&service, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow)
-                                     .find(",\"eventLog\":\"cannot open the event log (Windows error 5)\"}"));
+                                     .find(",\"eventLog\":\"cannot open the event log (Windows error 5)\",\"step\":null}"));
 }
 
 struct FreshnessCase {
@@ -198,7 +207,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null,\"eventLog\":null},\"resets\":"))
+                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
@@ -286,7 +295,12 @@ TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
         ASSERT_NE(std::string::npos, at) << help;
         EXPECT_GT(at, last) << help;
         last = at;
-        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        // A long option has its explanation on the next line.
+        if (line.size() + 2 > 24 && line.find("  ") == std::string::npos) {
+            const size_t next = help.find('\n', at + 1) + 1;
+            line = help.substr(next, help.find('\n', next) - next);
+        }
         const std::string explanation = std::string(kind.help).substr(0, std::string(kind.help).find('\n'));
         EXPECT_EQ(24u, line.find(explanation)) << line;
     }

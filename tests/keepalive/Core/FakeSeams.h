@@ -19,6 +19,8 @@
 #include "KeepAlive/Core/MetricsSink.h"
 #include "KeepAlive/Core/Journal.h"
 #include "KeepAlive/Core/Maintenance.h"
+#include "KeepAlive/Core/Repairer.h"
+#include "KeepAlive/Core/Restarter.h"
 #include "Tarrow_WDT.h"
 #include "ToolBase/Texts/ResultMessages.h"
 
@@ -399,6 +401,86 @@ public:
     }
     std::vector<cli::MetricsSnapshot> published;
     std::string refuse;
+};
+
+// A repairer whose attempts each take `runMs` on the clock and then say
+// what `outcome` says (Ran, or Failed with `why`); `onEnd` runs as an
+// attempt ends (the application it restarted comes back, say).
+class ScriptedRepairer : public cli::Repairer {
+public:
+    struct Attempt {
+        unsigned long long runMs;
+        cli::RepairState outcome;
+        std::string why;
+    };
+    ScriptedRepairer(FakeClock &clock, std::function<Attempt(int attempt)> script)
+        : m_clock(clock), m_script(std::move(script)) {}
+
+    bool Start(std::string &why) override {
+        if (refuseStart) {
+            why = "no thread";
+            return false;
+        }
+        starts.push_back(m_clock.NowMs());
+        m_current = m_script(static_cast<int>(starts.size()));
+        m_running = true;
+        return true;
+    }
+    cli::RepairState Poll(std::string &why) override {
+        ++polls;
+        if (!m_running) return cli::RepairState::Idle;
+        if (m_clock.NowMs() < starts.back() + m_current.runMs) return cli::RepairState::Running;
+        m_running = false;
+        ends.push_back(starts.back() + m_current.runMs);
+        if (onEnd) onEnd(static_cast<int>(starts.size()));
+        why = m_current.why;
+        return m_current.outcome;
+    }
+    void Abandon() override {
+        ++abandons;
+        m_running = false;
+    }
+
+    std::vector<unsigned long long> starts;  // on the clock
+    std::vector<unsigned long long> ends;    // as collected
+    std::function<void(int attempt)> onEnd;
+    bool refuseStart = false;
+    int polls = 0;
+    int abandons = 0;
+
+private:
+    FakeClock &m_clock;
+    std::function<Attempt(int)> m_script;
+    Attempt m_current = {};
+    bool m_running = false;
+};
+
+// Windows asked to restart: accepted, or refused with `why`. What the
+// health record and the board held at the request is kept, to show the
+// order of the steps.
+class FakeRestarter : public cli::Restarter {
+public:
+    FakeRestarter(FakeClock &clock, MemoryRecords &records, FakeBoard &board)
+        : m_clock(clock), m_records(records), m_board(board) {}
+    bool Restart(const std::string &message, std::string &why) override {
+        asked.push_back(m_clock.NowMs());
+        messages.push_back(message);
+        recordAtRequest.push_back(m_records.health.health);
+        writesAtRequest.push_back(m_board.Writes().size());
+        if (accept) return true;
+        why = "Windows error 120";
+        return false;
+    }
+    bool accept = true;
+    std::vector<unsigned long long> asked;
+    std::vector<std::string> messages;
+    std::vector<cli::RecordedHealth> recordAtRequest;
+    std::vector<size_t> writesAtRequest;
+
+private:
+    FakeClock &m_clock;
+    MemoryRecords &m_records;
+    FakeBoard &m_board;
 };
 
 }  // namespace fakes

@@ -34,6 +34,27 @@ TEST(HealthDecision, FeedsWhenAllPassOrDuringTheGrace) {
     for (const Case &c : cases) EXPECT_EQ(c.feed, cli::ShouldFeed({c.firstFailing, c.inGrace})) << c.firstFailing;
 }
 
+// A repair under way feeds whatever the checks say; a restart Windows
+// accepted feeds nothing, whatever they say; the grace shows the checks
+// and does not act on them.
+TEST(HealthDecision, RepairsFeedAndAnAcceptedRestartDoesNot) {
+    struct Case {
+        int firstFailing;
+        bool inGrace, repairFeeds, restarting, feed, act;
+    } cases[] = {
+        {0, false, true, false, true, true},    {-1, false, false, true, false, true},
+        {-1, true, false, true, false, false},  {0, false, true, true, false, true},
+        {0, true, false, false, true, false},   {0, false, false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        cli::RoundFacts facts = {c.firstFailing, c.inGrace};
+        facts.repairFeeds = c.repairFeeds;
+        facts.restarting = c.restarting;
+        EXPECT_EQ(c.feed, cli::ShouldFeed(facts)) << c.firstFailing << c.inGrace << c.repairFeeds << c.restarting;
+        EXPECT_EQ(c.act, cli::ActsOnFailure(facts)) << c.inGrace;
+    }
+}
+
 TEST(HealthDecision, EachChangeOfStateIsSaidOnce) {
     using cli::HealthChange;
     struct Round {
@@ -109,7 +130,8 @@ TEST(KeepAliveTexts, EventLines) {
     plan.shutdownSeconds = 600;
     EXPECT_EQ("keep-alive started (process 8): timeout 60 s (counter 60 seconds), refresh every 20 s; checks: "
               "process hmi.exe, heartbeat C:\\app\\alive within 60 s, command \"check.cmd\" within 20 s, free "
-              "memory at least 200 MB; start-up grace 120 s; a shutdown leaves 10 minutes; stop with Ctrl+C or "
+              "memory at least 200 MB; on failure Windows is restarted in order before the board resets (restart "
+              "timeout 600 s); start-up grace 120 s; a shutdown leaves 10 minutes; stop with Ctrl+C or "
               "\"Tarrow_WDT_Cli keepalive stop\"",
               cli::KeepAliveStartedLine(plan, 8));
     EXPECT_EQ(0u, cli::KeepAliveStartedLine(plan, 8, true).find("keep-alive service started (process 8)"));

@@ -43,6 +43,14 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::Paused, EventSeverity::Warning},
         {KeepAliveEvent::PauseEnded, EventSeverity::Information},
         {KeepAliveEvent::RequestRefused, EventSeverity::Warning},
+        // A repair starting means a check failed; its end either way is news, a failed one a warning.
+        {KeepAliveEvent::RepairStarted, EventSeverity::Warning},
+        {KeepAliveEvent::RepairWorked, EventSeverity::Information},
+        {KeepAliveEvent::RepairFailed, EventSeverity::Warning},
+        // The machine is about to go down either way.
+        {KeepAliveEvent::RepairsUsedUp, EventSeverity::Error},
+        {KeepAliveEvent::RestartAsked, EventSeverity::Error},
+        {KeepAliveEvent::RestartRefused, EventSeverity::Error},
         // The reset the self-test asked for: news, not trouble.
         {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
     };

@@ -179,6 +179,44 @@ TEST(KeepAliveRound, EveryAcceptedPlanFeedsInTimeWithItsChecksAtTheirSlowest) {
     }
 }
 
+// A window check at its slowest takes its whole --window-timeout (a window
+// that does not answer, an agent that is silent): with the commands at
+// theirs, every plan with window checks that the options accept still feeds
+// in time, and the record allows for them before it calls the keep-alive
+// not responding.
+TEST(KeepAliveRound, WindowChecksAtTheirSlowestStillFeedInTime) {
+    const char *const plans[] = {
+        "--timeout 90 --responsive-window a",
+        "--timeout 9 --interval 1 --responsive-window a --window-timeout 1 --check-command c",
+        "--timeout 12 --interval 4 --responsive-window a --responsive-window b",
+        "--timeout 20 --interval 5 --check-command c --responsive-window a",
+        "--timeout 20 --interval 5 --check-command c --responsive-window a --window-timeout 5",
+    };
+    for (const char *options : plans) {
+        SCOPED_TRACE(options);
+        Rig rig(options);
+        const cli::KeepAlivePlan &plan = rig.Plan();
+        const auto slowest = [](unsigned long long ms) {
+            return [ms](int round) {
+                if (round >= 8) return Answer{CheckVerdict::Stopped, 0};
+                return Answer{kPass, round % 2 ? ms : 0};
+            };
+        };
+        for (size_t i = 0; i < plan.checkCommands.size(); ++i)
+            rig.AddCheck("never", slowest(plan.checkTimeoutSeconds * 1000ull));
+        for (size_t i = 0; i < plan.responsiveWindows.size(); ++i)
+            rig.AddCheck("never", slowest(plan.windowTimeoutSeconds * 1000ull));
+        rig.Arm();
+        rig.Core().Run();
+        EXPECT_LT(rig.board.LongestGapMs() + 5000, plan.effectiveSeconds * 1000ull)
+            << "a second to spare for each of the round's calls before its feed";
+        EXPECT_FALSE(rig.board.ResetBy(rig.clock.NowMs()));
+        EXPECT_EQ(2 * plan.intervalSeconds + plan.checkCommands.size() * plan.checkTimeoutSeconds +
+                      plan.responsiveWindows.size() * plan.windowTimeoutSeconds,
+                  rig.owner.last.staleAfterSeconds);
+    }
+}
+
 struct WaitedFitCase {
     const char *options;
     bool accepted;

@@ -267,6 +267,52 @@ TEST(ResetHistoryFile, KindsReadBackAndAnEntryWithoutOneIsAWatchdogReset) {
     EXPECT_FALSE(ParseResetHistory(header + "reset 1773036312 +60 kind reboot check failing\n", read));
 }
 
+// Each kind is counted apart, past the entries still listed: the watchdog's
+// resets are what is left of the total, so repairs that push them out of the
+// list leave their count alone. An older file counts what it lists.
+TEST(ResetHistoryFile, EachKindKeepsItsCountPastTheListedEntries) {
+    ResetHistory written;
+    for (int i = 0; i < 3; ++i) AddReset(written, {kMorning, "hung", 1773030000, ResetKind::Watchdog});
+    AddReset(written, {kMorning, "process hmi.exe is not running", 1773030000, ResetKind::Restart});
+    for (size_t i = 0; i < kResetHistoryLimit; ++i)
+        AddReset(written, {kMorning, "worked: attempt 1 of 1", 1773030000, ResetKind::Repair});
+    ASSERT_EQ(kResetHistoryLimit, written.entries.size());
+    ResetHistory read;
+    ASSERT_TRUE(ParseResetHistory(FormatResetHistory(written), read)) << FormatResetHistory(written);
+    EXPECT_EQ(3u, TotalOfKind(read, ResetKind::Watchdog)) << "none of them listed any more";
+    EXPECT_EQ(1u, TotalOfKind(read, ResetKind::Restart));
+    EXPECT_EQ(kResetHistoryLimit, TotalOfKind(read, ResetKind::Repair));
+    EXPECT_EQ(nullptr, LastOfKind(read, ResetKind::Watchdog));
+    EXPECT_EQ("Last reset : no watchdog reset recorded", LastResetLine(read));
+    EXPECT_EQ(0u, HistoryLines(read)[0].find("3 resets by the watchdog, 1 restart by the keep-alive, 50 repairs since"))
+        << HistoryLines(read)[0];
+    EXPECT_EQ(": worked: attempt 1 of 1", HistoryLines(read)[1].substr(HistoryLines(read)[1].find(": ")));
+
+    // Totals that do not cover what is listed are broken.
+    std::string text = FormatResetHistory(written);
+    const size_t at = text.find("repair 50");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_FALSE(ParseResetHistory(text.replace(at, 9, "repair 49"), read));
+
+    const std::string older = "Tarrow_WDT reset history 1\ntotal 4\nfirst 1773036312 +60\n"
+                              "reset 1773036312 +60 kind repair worked\n"
+                              "reset 1773036312 +60 check failing\n";
+    ASSERT_TRUE(ParseResetHistory(older, read));
+    EXPECT_EQ(3u, TotalOfKind(read, ResetKind::Watchdog));
+    EXPECT_EQ(1u, TotalOfKind(read, ResetKind::Repair));
+}
+
+// A start finds a reset already noticed in its boot by the entries a start
+// makes, not by the repairs and restarts that a run in that boot recorded.
+TEST(ResetHistoryFile, ARunsOwnEntriesAreNoResetNoticedInItsBoot) {
+    ResetHistory history;
+    AddReset(history, {kMorning, "worked", 1773030000, ResetKind::Repair});
+    AddReset(history, {kMorning, "hung", 1773030000, ResetKind::Restart});
+    EXPECT_FALSE(NoticedInBoot(history, 1773030000));
+    AddReset(history, {kMorning, "hung", 1773030000, ResetKind::Watchdog});
+    EXPECT_TRUE(NoticedInBoot(history, 1773030000));
+}
+
 // A broken history still gives its count and what it held before the break.
 TEST(ResetHistoryFile, ABrokenFileStillGivesItsCount) {
     const std::string good = FormatResetHistory(HistoryOf(3));
@@ -344,8 +390,8 @@ TEST(ResetTexts, StatusAndHistoryShowTheNewestFirst) {
          "Last reset : by the watchdog at 2027-01-01 00:30:00 (2 in all since 2026-03-09): check \"a\\b\" failing",
          "{\"total\":2,\"last\":{\"time\":\"2027-01-01T00:30:00+02:00\",\"kind\":\"watchdog\",\"reason\":\"check \\\"a\\\\b\\\" failing\"}}",
          {"2 resets by the watchdog since 2026-03-09 07:03:40, newest first:",
-          "2027-01-01 00:30:00  check \"a\\b\" failing",
-          "2026-03-09 07:03:40  no keep-alive record: the machine hung as a whole"},
+          "2027-01-01 00:30:00  reset by the watchdog: check \"a\\b\" failing",
+          "2026-03-09 07:03:40  reset by the watchdog: no keep-alive record: the machine hung as a whole"},
          "{\"total\":2,\"first\":\"2026-03-09T07:03:40+01:00\",\"resets\":["
          "{\"time\":\"2027-01-01T00:30:00+02:00\",\"kind\":\"watchdog\",\"reason\":\"check \\\"a\\\\b\\\" failing\"},"
          "{\"time\":\"2026-03-09T07:03:40+01:00\",\"kind\":\"watchdog\",\"reason\":\"no keep-alive record: the machine hung as a whole\"}]}"},
@@ -361,8 +407,8 @@ TEST(ResetTexts, StatusAndHistoryShowTheNewestFirst) {
     const std::vector<std::string> long_ = HistoryLines(HistoryOf(52));
     ASSERT_EQ(51u, long_.size());
     EXPECT_EQ("52 resets by the watchdog since 2026-03-09 07:05:12, the last 50 listed, newest first:", long_[0]);
-    EXPECT_EQ("2026-03-11 10:05:12  reason 51", long_[1]);
-    EXPECT_EQ("2026-03-09 09:05:12  reason 2", long_[50]);
+    EXPECT_EQ("2026-03-11 10:05:12  reset by the watchdog: reason 51", long_[1]);
+    EXPECT_EQ("2026-03-09 09:05:12  reset by the watchdog: reason 2", long_[50]);
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_check_passing{check=\"memory\",target=\"512\"}", "1"},
           {"tarrow_wdt_refresh_failures_total", "3"},
           {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"no keep-alive, no reset",
@@ -135,6 +136,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_timed_out", "0"},
           {"tarrow_wdt_keepalive_running", "0"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"a keep-alive as status sees it: no checks listed, no refresh count",
          [] {
@@ -157,6 +159,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_held", "0"},
           {"tarrow_wdt_keepalive_paused", "0"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"a keep-alive that does not respond is not healthy, whatever its record says",
          NotResponding(),
@@ -171,6 +174,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_held", "0"},
           {"tarrow_wdt_keepalive_paused", "0"},
           {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"held and paused",
@@ -187,6 +191,34 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
           {"tarrow_wdt_keepalive_paused", "1"},
           {"tarrow_wdt_keepalive_paused_until_timestamp_seconds", "1773039912"},
           {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
+          {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
+          {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
+        {"a keep-alive with repairs, after a restart of its own",
+         [] {
+             MetricsSnapshot m = Running();
+             m.checks.clear();
+             m.repairsKnown = true;
+             m.repairsWorked = 2;
+             m.repairsFailed = 1;
+             m.keepAliveRestarts = 1;
+             return m;
+         }(),
+         {{"tarrow_wdt_up", "1"},
+          {"tarrow_wdt_active", "1"},
+          {"tarrow_wdt_timeout_seconds", "300"},
+          {"tarrow_wdt_timeleft_seconds", "240"},
+          {"tarrow_wdt_timed_out", "0"},
+          {"tarrow_wdt_keepalive_running", "1"},
+          {"tarrow_wdt_keepalive_responding", "1"},
+          {"tarrow_wdt_keepalive_healthy", "0"},
+          {"tarrow_wdt_keepalive_held", "0"},
+          {"tarrow_wdt_keepalive_paused", "0"},
+          {"tarrow_wdt_refresh_failures_total", "3"},
+          {"tarrow_wdt_repairs_total{result=\"worked\"}", "2"},
+          {"tarrow_wdt_repairs_total{result=\"failed\"}", "1"},
+          {"tarrow_wdt_watchdog_resets_total", "2"},
+          {"tarrow_wdt_keepalive_restarts_total", "1"},
           {"tarrow_wdt_last_watchdog_reset_timestamp_seconds", "1773036312"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"1.0.0.1\"}", "1"}}},
         {"no provider",
@@ -194,6 +226,7 @@ TEST(PrometheusText, SamplesReadBackWithTheirFamilies) {
          {{"tarrow_wdt_up", "0"},
           {"tarrow_wdt_keepalive_running", "0"},
           {"tarrow_wdt_watchdog_resets_total", "0"},
+          {"tarrow_wdt_keepalive_restarts_total", "0"},
           {"tarrow_wdt_info{version=\"1.0.0\",library_version=\"\"}", "1"}}},
     };
     for (const auto &c : cases) {

@@ -23,6 +23,7 @@ const Sample kSamples[] = {
     {cli::kHeartbeatKind, "alive", "C:\\app\\alive"},
     {cli::kCommandKind, "check.exe -q", "C:\\app\\check.exe -q"},
     {cli::kMemoryKind, "200", "200"},
+    {cli::kWindowKind, "hmi.exe", "hmi.exe"},
 };
 static_assert(sizeof kSamples / sizeof kSamples[0] == cli::kCheckKindCount, "give every kind a sample");
 

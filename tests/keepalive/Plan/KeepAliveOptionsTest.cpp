@@ -117,6 +117,24 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
          "--heartbeat-file \"c:\\APP\\alive\" is given twice", "each check once"},
         {{"--timeout", "90", "--check-command", "ping.exe -n 1 db", "--check-command", "ping.exe -n 1 db"},
          "--check-command \"ping.exe -n 1 db\" is given twice", "each check once"},
+        // A window check's program by its image name alone, and a time-out that never blocks.
+        {{"--timeout", "90", "--responsive-window", ""}, "--responsive-window needs a value", "hmi.exe"},
+        {{"--timeout", "90", "--responsive-window", "  "}, "--responsive-window needs a value", "hmi.exe"},
+        {{"--timeout", "90", "--responsive-window", "C:\\HMI\\hmi.exe"}, "\"C:\\HMI\\hmi.exe\" is a path",
+         "file name alone"},
+        {{"--timeout", "90", "--responsive-window", "bin/hmi.exe"}, "is a path", "\"hmi.exe\""},
+        {{"--timeout", "90", "--responsive-window", "C:hmi.exe"}, "is a path", "\"hmi.exe\""},
+        {{"--timeout", "90", "--responsive-window", "hmi.exe", "--responsive-window", "HMI.EXE"},
+         "--responsive-window \"HMI.EXE\" is given twice", "each check once"},
+        {{"--timeout", "90", "--responsive-window", "hmi.exe", "--window-timeout", "0"}, "\"0\" is zero",
+         "1 to 30 seconds, at most the interval"},
+        {{"--timeout", "90", "--responsive-window", "hmi.exe", "--window-timeout", "31"},
+         "--window-timeout \"31\" is longer than the interval of 30 s", "1 to 30 seconds"},
+        {{"--timeout", "90", "--interval", "1", "--responsive-window", "hmi.exe", "--window-timeout", "2"},
+         "longer than the interval of 1 s", "use 1 s, the interval"},
+        {{"--timeout", "90", "--responsive-window", "hmi.exe", "--window-timeout", "soon"},
+         "\"soon\" is not a duration", "1 to 30"},
+        {{"--timeout", "90", "--window-timeout", "5"}, "--window-timeout needs --responsive-window", "program"},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.named);
@@ -170,6 +188,15 @@ TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
         {"--timeout 14 --interval 7 --heartbeat-file a --check-command c --check-timeout 2", 0,
          "14.5 s after the last refresh (the interval of 7 s + 1 check command of up to 2 s + 1 heartbeat file of up "
          "to 0.5 s + 5 s"},
+        // Each window check may take its whole --window-timeout.
+        {"--timeout 9 --interval 1 --responsive-window a --window-timeout 1 --check-command c", 1, ""},
+        {"--timeout 9 --interval 2 --responsive-window a --window-timeout 2 --check-command c --check-timeout 1", 0,
+         "10 s after the last refresh (the interval of 2 s + 1 check command of up to 1 s + 1 window check of up to "
+         "2 s + 5 s for the round's 5 library calls before its feed, each of which may wait up to 1 s for the ISA "
+         "bus), not within its timeout of 9 s; shorten --interval, --check-timeout or --window-timeout, or lengthen "
+         "--timeout"},
+        {"--timeout 10 --interval 2 --responsive-window a --responsive-window b --window-timeout 2", 0,
+         "11 s after the last refresh (the interval of 2 s + 2 window checks of up to 2 s + 5 s"},
     };
     for (const FitCase &c : cases) {
         SCOPED_TRACE(c.line);
@@ -178,6 +205,36 @@ TEST(KeepAliveOptions, APlanWhoseHealthyRoundCouldFeedLateIsRefused) {
         EXPECT_EQ(c.checkTimeout != 0, Parse(Words(c.line), plan, error)) << error;
         if (c.checkTimeout) EXPECT_EQ(c.checkTimeout, plan.checkTimeoutSeconds);
         else EXPECT_NE(std::string::npos, error.find(c.refusal)) << error;
+    }
+}
+
+struct WindowTimeoutCase {
+    const char *line;
+    unsigned windowTimeout;
+    unsigned checkTimeout;
+};
+
+// A window time-out left out is Windows' own 5 s, cut to the interval and
+// to what the plan leaves after the commands; a check time-out left out
+// leaves at least 1 s to each window check, or what was given.
+TEST(KeepAliveOptions, ALeftOutWindowTimeoutIsFiveSecondsOrLessSoThatThePlanFits) {
+    const WindowTimeoutCase cases[] = {
+        {"--timeout 90 --responsive-window a", 5, 30},
+        {"--timeout 90 --interval 3 --responsive-window a", 3, 3},  // never above the interval
+        {"--timeout 12 --interval 4 --responsive-window a", 2, 4},  // 4 + 5 + W + 1 s to spare
+        {"--timeout 12 --interval 4 --responsive-window a --responsive-window b", 1, 4},
+        {"--timeout 90 --responsive-window a --window-timeout 20", 20, 30},
+        {"--timeout 90 --check-command c --responsive-window a", 5, 30},
+        {"--timeout 20 --interval 5 --check-command c --responsive-window a", 4, 5},
+        {"--timeout 20 --interval 5 --check-command c --responsive-window a --window-timeout 5", 5, 4},
+    };
+    for (const WindowTimeoutCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        cli::KeepAlivePlan plan;
+        std::string error;
+        ASSERT_TRUE(Parse(Words(c.line), plan, error)) << error;
+        EXPECT_EQ(c.windowTimeout, plan.windowTimeoutSeconds);
+        EXPECT_EQ(c.checkTimeout, plan.checkTimeoutSeconds);
     }
 }
 

@@ -111,6 +111,19 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
          L"The watchdog keep-alive's pause ended: LINE"},
         {EventLogEntryFor(KeepAliveEvent::RequestRefused), EVENTLOG_WARNING_TYPE,
          L"The watchdog keep-alive refused a request: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairStarted), EVENTLOG_WARNING_TYPE,
+         L"The watchdog keep-alive started a repair and feeds the watchdog while it runs: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairWorked), EVENTLOG_INFORMATION_TYPE,
+         L"The watchdog keep-alive's repair worked: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairFailed), EVENTLOG_WARNING_TYPE,
+         L"A repair by the watchdog keep-alive did not help: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RepairsUsedUp), EVENTLOG_ERROR_TYPE,
+         L"The watchdog keep-alive's repairs are used up and the watchdog will reset the machine: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RestartAsked), EVENTLOG_ERROR_TYPE,
+         L"The watchdog keep-alive restarts Windows: LINE"},
+        {EventLogEntryFor(KeepAliveEvent::RestartRefused), EVENTLOG_ERROR_TYPE,
+         L"Windows refused the restart that the watchdog keep-alive asked for, and the watchdog will reset the "
+         L"machine: LINE"},
         {EventLogEntryFor(KeepAliveEvent::SelfTestReset), EVENTLOG_INFORMATION_TYPE,
          L"The watchdog self-test reset this machine as expected: LINE"},
     };
@@ -138,6 +151,8 @@ TEST(ServiceMessages, EveryEventHasAWholeSentenceInTheProgramsMessageTable) {
     // A start that failed is the service failing to run.
     EXPECT_EQ(cli::ServiceFailureEntry().messageId, EventLogEntryFor(KeepAliveEvent::StartFailed).messageId);
     EXPECT_EQ(7u, EventLogEntryFor(KeepAliveEvent::WatchdogReset).messageId & 0xFFFF);
+    EXPECT_EQ(70u, EventLogEntryFor(KeepAliveEvent::RepairStarted).messageId & 0xFFFF);
+    EXPECT_EQ(75u, EventLogEntryFor(KeepAliveEvent::RestartRefused).messageId & 0xFFFF);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "two events share an event ID";
     FreeLibrary(program);

@@ -1,0 +1,84 @@
+// The console keep-alive's window check under Wine, with a real window on
+// the test display: it feeds while the window answers, stops within W + S
+// once it hangs and names the window, feeds again once it answers, and
+// says so when the program runs without a window. The board runs on its
+// manual clock; rounds are seen in the trace.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "CliCase.h"
+#include "FileText.h"
+#include "Occurrences.h"
+#include "PortTrace.h"
+#include "WaitUntil.h"
+#include "WindowApplication.h"
+
+namespace clitest {
+namespace {
+
+using namespace testsupport;
+
+const unsigned long kWaitMs = 20000;
+const wchar_t kImage[] = L"Console_HMI.exe";
+
+class CliWindowCheck : public CliCase {
+protected:
+    size_t Feeds(uint32_t process) { return RegisterWrites(board->Trace(), kCounterRegister, process).size(); }
+    void WaitFor(const std::function<bool()> &done, const std::string &what) {
+        ASSERT_TRUE(WaitUntil(done, kWaitMs)) << "waited in vain for " << what;
+    }
+};
+
+TEST_F(CliWindowCheck, FeedsWhileTheWindowAnswersAndStopsWithinWPlusSOnceItHangs) {
+    board->SetManualClock(true);
+    const std::wstring program = PlaceWindowHelper(folder->Path(), kImage);
+    std::unique_ptr<WindowApplication> application(new WindowApplication(program, L"Line 3"));
+    ASSERT_TRUE(application->WaitForWindow());
+    // W 1 s, S 1 s: T 8 s leaves room for the round's bus waits.
+    const std::wstring metrics = folder->File(L"keepalive.prom");
+    std::unique_ptr<ChildProcess> keepAlive =
+        StartCli(L"keepalive --timeout 8 --interval 1 --window-timeout 1 --responsive-window console_hmi.exe "
+                 L"--metrics-file \"" + metrics + L"\"");
+    ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
+    EXPECT_NE(std::string::npos, keepAlive->Out().find("checks: windows of console_hmi.exe answering within 1 s"))
+        << keepAlive->Out();
+    const uint32_t pid = keepAlive->Id();
+    size_t fed = Feeds(pid);
+    WaitFor([&] { return Feeds(pid) >= fed + 2; }, "two feeds while the window answers");
+
+    ASSERT_TRUE(application->Hang());
+    const ULONGLONG hung = GetTickCount64();
+    const std::string failing = "check failing: window 'Line 3' of console_hmi.exe (pid " +
+                                std::to_string(application->Id()) + ") has not responded for 1 s";
+    WaitFor([&] { return keepAlive->Err().find(failing) != std::string::npos; }, failing);
+    // The round under way when it hung may still feed; the next one cannot.
+    EXPECT_LE(GetTickCount64() - hung, 2000u + 1500u) << "within W + S, and a moment to say it";
+    fed = Feeds(pid);
+    Sleep(2500);
+    EXPECT_EQ(fed, Feeds(pid)) << "fed while the window did not answer";
+    board->Advance(7999);
+    EXPECT_EQ(0u, board->GetCounters().resets) << "a hang shorter than T goes unnoticed";
+
+    application->Answer();
+    WaitFor([&] { return Occurrences(keepAlive->Out(), "all checks pass again: feeding resumed") == 1; },
+            "feeding resumed");
+    WaitFor([&] { return Feeds(pid) > fed; }, "a feed once the window answers");
+
+    // The same program without a window.
+    application.reset(new WindowApplication(program, L""));
+    WaitFor([&] { return keepAlive->Err().find("check failing: console_hmi.exe has no window") != std::string::npos; },
+            "no window");
+    EXPECT_EQ(2u, Occurrences(keepAlive->Err(), "check failing: ")) << keepAlive->Err();
+
+    // Shown as every check is: its reason in the status line, its series by kind and target.
+    WaitFor([&] { return Cli(L"status").out.find("failing: console_hmi.exe has no window\n") != std::string::npos; },
+            "the status line");
+    const std::string series = "tarrow_wdt_check_passing{check=\"window\",target=\"console_hmi.exe\"} 0\n";
+    WaitFor([&] { return ReadFileText(metrics).find(series) != std::string::npos; }, series);
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+    ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+}
+
+}  // namespace
+}  // namespace clitest

@@ -1,0 +1,54 @@
+// Why a window check fails, in the words an operator reads in the events,
+// the records and `status`.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KeepAlive/Health/WindowFinding.h"
+
+namespace {
+
+using cli::WindowFinding;
+using cli::WindowState;
+
+struct Words {
+    WindowState state;
+    const char *reason;  // empty: passing
+};
+
+TEST(WindowFinding, EachFindingHasItsReason) {
+    const Words cases[] = {
+        {WindowState::Answering, ""},
+        // Windows calls it hung after 5 s without a message, whatever the wait.
+        {WindowState::Hung, "window 'Line 3' of hmi.exe (pid 4242) has not responded for 5 s"},
+        {WindowState::TimedOut, "window 'Line 3' of hmi.exe (pid 4242) has not responded for 2 s"},
+        {WindowState::NoWindow, "hmi.exe has no window"},
+        {WindowState::NotRunning, "hmi.exe is not running"},
+        {WindowState::Unlisted, "the windows of hmi.exe cannot be listed (Windows error 5)"},
+    };
+    for (const Words &c : cases) {
+        SCOPED_TRACE(c.reason);
+        WindowFinding finding;
+        finding.state = c.state;
+        finding.processId = 4242;
+        finding.title = "Line 3";
+        finding.error = 5;
+        const cli::CheckResult result = cli::WindowCheckResult("hmi.exe", finding, 2);
+        EXPECT_EQ(*c.reason ? cli::CheckVerdict::Failing : cli::CheckVerdict::Passing, result.verdict);
+        EXPECT_EQ(c.reason, result.reason);
+    }
+    EXPECT_EQ("the session agent did not answer for the windows of hmi.exe within 3 s", cli::AgentNoAnswerText("hmi.exe", 3));
+    EXPECT_EQ("the session agent for the windows of hmi.exe could not start: Windows error 2",
+              cli::AgentNotStartedText("hmi.exe", "Windows error 2"));
+}
+
+TEST(WindowFinding, ATitleIsOneLineAndCutAtACharactersEdge) {
+    EXPECT_EQ("a b c d", cli::TitleForLine("a\rb\nc\td"));
+    EXPECT_EQ(std::string(cli::kTitleLineBytes, 'x'), cli::TitleForLine(std::string(cli::kTitleLineBytes, 'x')));
+    // A two-byte character across the edge goes whole.
+    const std::string title = std::string(cli::kTitleLineBytes - 1, 'x') + "\xC3\xA9" + "yy";
+    EXPECT_EQ(std::string(cli::kTitleLineBytes - 1, 'x') + "...", cli::TitleForLine(title));
+    EXPECT_EQ("Fen\xC3\xAAtre", cli::TitleForLine("Fen\xC3\xAAtre"));
+}
+
+}  // namespace
