@@ -289,6 +289,17 @@ public:
         for (const Said &s : said) events.push_back(s.event);
         return events;
     }
+    int Count(cli::KeepAliveEvent event) const {
+        int count = 0;
+        for (const Said &s : said) count += s.event == event;
+        return count;
+    }
+    // The first line said for `event`.
+    std::string LineOf(cli::KeepAliveEvent event) const {
+        for (const Said &s : said)
+            if (s.event == event) return s.line;
+        return "(not said)";
+    }
     std::vector<Said> said;
 };
 

@@ -55,9 +55,7 @@ public:
     }
     const cli::KeepAlivePlan &Plan() const { return m_plan; }
     std::string LineOf(KeepAliveEvent event) const {
-        for (const fakes::Said &said : events.said)
-            if (said.event == event) return said.line;
-        return "(not said)";
+        return events.LineOf(event);
     }
     // Counter writes as times since the start.
     std::vector<unsigned long long> WriteTimes() const {

@@ -196,10 +196,7 @@ public:
             if (said.event == event) lines.push_back(said.line);
         return lines;
     }
-    std::string FirstLineOf(KeepAliveEvent event) const {
-        const std::vector<std::string> lines = LinesOf(event);
-        return lines.empty() ? std::string("(not said)") : lines.front();
-    }
+    std::string FirstLineOf(KeepAliveEvent event) const { return events.LineOf(event); }
     // The events said, apart from a check failing or passing.
     std::vector<KeepAliveEvent> Steps() const {
         std::vector<KeepAliveEvent> steps;

@@ -43,14 +43,10 @@ public:
         return *m_core;
     }
     int Count(KeepAliveEvent event) const {
-        int count = 0;
-        for (const fakes::Said &said : events.said) count += said.event == event;
-        return count;
+        return events.Count(event);
     }
     std::string LineOf(KeepAliveEvent event) const {
-        for (const fakes::Said &said : events.said)
-            if (said.event == event) return said.line;
-        return "(not said)";
+        return events.LineOf(event);
     }
 
     cli::KeepAlivePlan plan = {};

@@ -80,14 +80,10 @@ public:
         return since;
     }
     int Said(KeepAliveEvent event) const {
-        int count = 0;
-        for (const fakes::Said &said : events.said) count += said.event == event;
-        return count;
+        return events.Count(event);
     }
     std::string LineOf(KeepAliveEvent event) const {
-        for (const fakes::Said &said : events.said)
-            if (said.event == event) return said.line;
-        return "(not said)";
+        return events.LineOf(event);
     }
     size_t HistoryOf(cli::ResetKind kind) const {
         size_t count = 0;

@@ -56,9 +56,7 @@ public:
         if (stop) m_core->Leave(false);
     }
     int Count(KeepAliveEvent event) const {
-        int count = 0;
-        for (const fakes::Said &said : events.said) count += said.event == event;
-        return count;
+        return events.Count(event);
     }
 
     fakes::EventLog events;
