@@ -52,7 +52,7 @@ Finished Run(const std::wstring &commandLine, const std::wstring &folder, DWORD 
 
 // "program" arguments, quoted for CreateProcess.
 inline std::wstring CommandLine(const std::wstring &program, const std::wstring &arguments) {
-    return L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    return L"\"" + program + L"\"" + (arguments.empty() ? std::wstring() : L" " + arguments);
 }
 
 }  // namespace testsupport
