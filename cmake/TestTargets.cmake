@@ -20,3 +20,15 @@ function(tarrow_test_targets_below dir out)
     endforeach()
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# Test programs, the harness and GoogleTest compile without optimisation:
+# most of their build time would go to the optimiser, under the sanitizers
+# above all. The product code they drive keeps its own flags. Gives the test
+# targets in `out`.
+function(tarrow_test_code_unoptimised out)
+    tarrow_test_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets ITEMS gtest gtest_main)
+        target_compile_options(${target} PRIVATE -O0)
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
