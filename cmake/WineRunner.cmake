@@ -9,3 +9,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wi
                @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                WORLD_READ WORLD_EXECUTE)
 set(TARROW_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh CACHE INTERNAL "")
+# Only one keep-alive runs per machine, so per Wine prefix: a test that runs
+# one holds one of the build's prefixes (cmake/wine-prefixes.json, given to
+# ctest by the presets), and two such tests run side by side.
+set(TARROW_HOLDS_A_WINE_PREFIX RESOURCE_GROUPS wine_prefix:1)

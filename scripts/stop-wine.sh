@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Stops the wineserver and the Xvfb display that a build's wine-run.sh started.
+# Stops the wineservers and the Xvfb displays that a build's wine-run.sh
+# started: those of each of its prefixes (cmake/wine-prefixes.json).
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-build/x64}")
 runner="$build/wine-run.sh"
 [ -f "$runner" ] || exit 0
-prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$runner")
-display=$(sed -n 's/^export DISPLAY=":\([0-9]*\)"$/\1/p' "$runner")
-[ -n "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null
-if [ -n "$display" ] && [ -f "/tmp/.X$display-lock" ]; then
-    kill "$(tr -d ' ' <"/tmp/.X$display-lock")" 2>/dev/null
-fi
+for slot in $(sed -n 's/.*"id": *"\([0-9]*\)".*/\1/p' "$root/cmake/wine-prefixes.json"); do
+    read -r display prefix < <(CTEST_RESOURCE_GROUP_0_WINE_PREFIX="id:$slot" "$runner" --where)
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null
+    if [ -f "/tmp/.X$display-lock" ]; then
+        kill "$(tr -d ' ' <"/tmp/.X$display-lock")" 2>/dev/null
+    fi
+done
 exit 0

@@ -5,11 +5,12 @@
 # the link is made here. The same folder, plain, shows the forged reset
 # first (Wine cannot tell it from one administrators made), so the forged
 # file is one the tool reads.
-#   check_record_folder_link.sh WINE_RUN TOOL_EXE WINEPREFIX
+#   check_record_folder_link.sh WINE_RUN TOOL_EXE
 set -u
-wine_run=$1 tool=$2 prefix=$3
+wine_run=$1 tool=$2
 reason="forged by a user without administrator rights"
 "$wine_run" "$tool" history >/dev/null 2>&1  # the prefix exists from here on
+prefix=$("$wine_run" --where | cut -d' ' -f2-)  # the one this test holds
 records="$prefix/drive_c/ProgramData/Tarrow_WDT"
 elsewhere=$(mktemp -d)
 trap 'rm -rf "$records" "$elsewhere"' EXIT
