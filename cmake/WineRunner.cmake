@@ -10,6 +10,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wi
                WORLD_READ WORLD_EXECUTE)
 set(TARROW_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh CACHE INTERNAL "")
 # Only one keep-alive runs per machine, so per Wine prefix: a test that runs
-# one holds one of the build's prefixes (cmake/wine-prefixes.json, given to
-# ctest by the presets), and two such tests run side by side.
+# one holds a prefix of its own (cmake/wine-prefixes.json, given to ctest by
+# the presets), so two such tests run side by side and the bus one holds on
+# purpose stalls no test in the shared prefix.
 set(TARROW_HOLDS_A_WINE_PREFIX RESOURCE_GROUPS wine_prefix:1)
