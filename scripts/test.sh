@@ -28,7 +28,7 @@ setsid nice -n 19 bash -c '
     scripts/fuzz.sh || status=$((status | 4))
     exit $status' native "$jobs" >"$native_log" 2>&1 &
 native=$!
-trap 'kill -- -"$native" 2>/dev/null; scripts/stop-wine.sh build/x64' EXIT
+trap 'kill -- -"$native" 2>/dev/null || true; scripts/stop-wine.sh build/x64' EXIT
 
 status=0
 results=()
