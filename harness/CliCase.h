@@ -15,6 +15,10 @@ using testsupport::ChildProcess;
 using testsupport::Finished;
 
 const wchar_t kCliFileName[] = L"Tarrow_WDT_Cli.exe";
+// How long a case waits for the program to do what it should.
+const unsigned long kWaitMs = 20000;
+// What the keep-alive's health checks watch (tests/cli/CheckHelper).
+const wchar_t kCheckHelper[] = L"cli_check_helper.exe";
 
 class CliCase : public testsupport::BoardCase {
 protected:

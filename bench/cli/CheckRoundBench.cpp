@@ -15,19 +15,13 @@
 #include "KeepAlive/Run/SystemClock.h"
 #include "Narrow.h"
 #include "BenchClock.h"
+#include "OwnImageName.h"
 
 using testsupport::ChildProcess;
 using testsupport::CommandLine;
 using testsupport::Narrow;
 
 namespace {
-
-std::string OwnImageName() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const char *slash = strrchr(path, '\\');
-    return slash ? slash + 1 : path;
-}
 
 std::wstring TouchHeartbeat(const std::wstring &folder) {
     const std::wstring path = folder + L"bench-heartbeat";

@@ -16,7 +16,7 @@
 
 namespace {
 
-void Print(const char *what, std::vector<double> ms) {
+void PrintTimes(const char *what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     printf("%-60s median %8.3f ms   p90 %8.3f ms   max %8.3f ms   (%zu runs)\n", what, ms[ms.size() / 2],
            ms[ms.size() * 9 / 10], ms.back(), ms.size());
@@ -54,7 +54,7 @@ bool BenchRecords(const std::wstring &folder, int runs) {
             handovers.push_back(NowMs() - start);
             Sleep(2);  // rounds are far apart: let the writer take each one
         }
-        Print("metrics handed over by a round (--metrics-file)", handovers);
+        PrintTimes("metrics handed over by a round (--metrics-file)", handovers);
     }
     // What the writer thread spends on each: the text and the file replaced
     // through a temporary one, unflushed; flushed, as the records are, for comparison.
@@ -71,7 +71,7 @@ bool BenchRecords(const std::wstring &folder, int runs) {
                 return false;
             }
         }
-        Print(durability == cli::Durability::Unflushed ? "metrics file written by the writer thread"
+        PrintTimes(durability == cli::Durability::Unflushed ? "metrics file written by the writer thread"
                                                        : "the same, flushed before the move (as the records)",
               writes);
     }
@@ -95,6 +95,6 @@ bool BenchRecords(const std::wstring &folder, int runs) {
             return false;
         }
     }
-    Print("start-up read of a full reset history (50 entries)", reads);
+    PrintTimes("start-up read of a full reset history (50 entries)", reads);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "ToolBase/System/WideText.h"
 #include "Tarrow_WDT.h"
 #include "BenchClock.h"
+#include "OwnImageName.h"
 
 namespace {
 
@@ -93,13 +94,6 @@ public:
 private:
     cli::Repairer &m_inner;
 };
-
-std::string OwnImageName() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const char *slash = strrchr(path, '\\');
-    return slash ? slash + 1 : path;
-}
 
 void Print(const char *what, double cpuMs, double processCpuMs, double wallMs, int rounds) {
     printf("%-44s cpu %7.3f ms (process %7.3f ms)   wall %7.3f ms   per round, %d rounds\n", what, cpuMs / rounds,

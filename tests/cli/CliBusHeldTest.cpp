@@ -20,7 +20,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 const wchar_t kBusName[] = L"Global\\Access_ISABUS.HTP.Method";
 
 // Takes the bus again and again for `burstMs`, letting go for a moment in

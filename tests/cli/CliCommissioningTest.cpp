@@ -22,7 +22,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 
 class CliCommissioning : public CliCase {
 protected:

@@ -16,7 +16,6 @@ namespace {
 using namespace testsupport;
 
 const ULONGLONG kOverlapMs = 6000;
-const unsigned long kWaitMs = 20000;
 
 class CliConcurrency : public CliCase {
 protected:

@@ -23,15 +23,13 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
-const wchar_t kHelper[] = L"cli_check_helper.exe";
 const char kFailing[] = "check failing: ";
 
 class CliHealthChecks : public CliCase {
 protected:
     void SetUp() override {
         CliCase::SetUp();
-        folder->CopyFromBin(kHelper);
+        folder->CopyFromBin(kCheckHelper);
         board->SetManualClock(true);
     }
 
@@ -116,7 +114,7 @@ TEST_F(CliHealthChecks, EachCheckStopsAndResumesFeedingAndOnlyALongFailureResets
 
     const CheckScenario scenarios[] = {
         {"process", 7, L"--require-process CLI_CHECK_HELPER.EXE",  // image names are case-insensitive
-         [&] { application.reset(new ChildProcess(CommandLine(folder->File(kHelper), L"sleep"), folder->Path())); },
+         [&] { application.reset(new ChildProcess(CommandLine(folder->File(kCheckHelper), L"sleep"), folder->Path())); },
          [&] { application->Kill(); }, [&] { application->Kill(); }, "process CLI_CHECK_HELPER.EXE not running",
          "process CLI_CHECK_HELPER.EXE not running"},
         // Stale once it stops changing for the age, on the tool's own clock.

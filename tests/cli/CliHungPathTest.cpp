@@ -21,7 +21,6 @@ namespace {
 using chip::kCounterRegister;
 using testsupport::WaitUntil;
 
-const DWORD kWaitMs = 20000;
 
 // The mount, in a folder of its own under /tmp (Z:\tmp\ here): nothing
 // else looks inside it. Ended, and the mount detached, when this goes.

@@ -14,7 +14,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 const char kStarted[] = "keep-alive started";
 
 class CliKeepAlive : public CliCase {

@@ -17,7 +17,6 @@ namespace {
 
 using namespace testsupport;
 
-const DWORD kWaitMs = 20000;
 
 class CliMaintenance : public CliCase {
 protected:

@@ -20,7 +20,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 
 // The value of `series` (name and labels as written), or "absent".
 std::string Sample(const std::string &text, const std::string &series) {

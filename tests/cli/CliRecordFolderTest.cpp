@@ -26,7 +26,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 const char kForgedReason[] = "forged by a user without administrator rights";
 const char kUnavailable[] = "cannot keep the health record and reset history: ";
 

@@ -24,22 +24,20 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
-const wchar_t kHelper[] = L"cli_check_helper.exe";
 
 class CliRepair : public CliCase {
 protected:
     void SetUp() override {
         CliCase::SetUp();
         if (HasFatalFailure()) return;
-        EndProcessesNamed(kHelper);
-        folder->CopyFromBin(kHelper);
+        EndProcessesNamed(kCheckHelper);
+        folder->CopyFromBin(kCheckHelper);
         for (const wchar_t *name : {L"reset-history", L"keepalive-health"})
             for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
                 DeleteFileW((RecordsFolder() + name + copy).c_str());
     }
     void TearDown() override {
-        EndProcessesNamed(kHelper);
+        EndProcessesNamed(kCheckHelper);
         CliCase::TearDown();
     }
     size_t Feeds(uint32_t process) { return RegisterWrites(board->Trace(), kCounterRegister, process).size(); }
@@ -51,10 +49,10 @@ protected:
 
 // The board counts in real time here: a counter gap of T would reset it.
 TEST_F(CliRepair, RestartAppStartsAKilledProcessAgainAndTheBoardIsFedThroughout) {
-    ChildProcess application(CommandLine(folder->File(kHelper), L"sleep"), folder->Path());
+    ChildProcess application(CommandLine(folder->File(kCheckHelper), L"sleep"), folder->Path());
     ASSERT_TRUE(application.Started());
-    ASSERT_EQ(std::wstring::npos, folder->File(kHelper).find(L' ')) << "named unquoted below";
-    const std::wstring restart = L"\"" + folder->File(kHelper) + L" sleep\"";
+    ASSERT_EQ(std::wstring::npos, folder->File(kCheckHelper).find(L' ')) << "named unquoted below";
+    const std::wstring restart = L"\"" + folder->File(kCheckHelper) + L" sleep\"";
     std::unique_ptr<ChildProcess> keepAlive =
         StartCli(L"keepalive --timeout 8 --interval 1 --require-process cli_check_helper.exe --restart-app " + restart);
     ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
@@ -68,7 +66,7 @@ TEST_F(CliRepair, RestartAppStartsAKilledProcessAgainAndTheBoardIsFedThroughout)
         << keepAlive->Err();
     ASSERT_TRUE(keepAlive->WaitForOutput("repaired: the checks pass again after attempt 1 of 1", kWaitMs))
         << keepAlive->Out() << keepAlive->Err();
-    const std::vector<DWORD> running = ProcessesNamed(kHelper);
+    const std::vector<DWORD> running = ProcessesNamed(kCheckHelper);
     ASSERT_EQ(1u, running.size()) << "started again, once";
     EXPECT_NE(application.Id(), running[0]);
     const size_t fed = Feeds(pid);
@@ -128,7 +126,7 @@ TEST_F(CliRepair, AnAdministratorsRepairFromAFolderUsersCanChangeIsNotRun) {
     const std::wstring open = folder->File(L"open");
     ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
     ASSERT_TRUE(LetEveryoneChange(open));
-    ASSERT_TRUE(CopyFileW(folder->File(kHelper).c_str(), (open + L"\\" + kHelper).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(folder->File(kCheckHelper).c_str(), (open + L"\\" + kCheckHelper).c_str(), FALSE));
     WriteFile(L"fix.txt", "0");
     std::unique_ptr<ChildProcess> keepAlive =
         StartCli(L"keepalive --timeout 8 --interval 1 --require-process nothere.exe --on-failure reset "

@@ -21,7 +21,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 const char kSaid[] = "the previous restart was caused by the watchdog: ";
 
 class CliResetHistory : public CliCase {

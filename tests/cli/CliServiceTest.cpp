@@ -27,7 +27,6 @@ using namespace testsupport;
 const wchar_t kService[] = L"Tarrow_WDT_KeepAlive";
 const wchar_t kServiceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\Tarrow_WDT_KeepAlive";
 const wchar_t kSourceKey[] = L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Tarrow_WDT_KeepAlive";
-const DWORD kWaitMs = 20000;
 
 struct ServiceState {
     bool exists;

@@ -19,7 +19,6 @@ namespace {
 
 using namespace testsupport;
 
-const unsigned long kWaitMs = 20000;
 const wchar_t kImage[] = L"Console_HMI.exe";
 
 class CliWindowCheck : public CliCase {
