@@ -10,6 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 seconds=${TARROW_FUZZ_SECONDS:-60}
+# An input still running after 30 s is a hang. Not less: scripts/test.sh runs
+# this at idle priority beside the Wine tests, which may hold the processor
+# for seconds at a time.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 targets=(command_line duration number)
 
@@ -17,7 +20,7 @@ pids=()
 for target in "${targets[@]}"; do
     work=build/native/fuzz-run/$target
     mkdir -p "$work/corpus"
-    build/native/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    build/native/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" >"$work/log" 2>&1 &
     pids+=($!)
 done

@@ -10,25 +10,29 @@ cd "$root"
 
 scripts/install-deps.sh
 jobs=$(nproc)
-for preset in x64 x86 native; do
-    cmake --preset "$preset" >/dev/null
-done
-for preset in x86 x64; do
-    cmake --build --preset "$preset" -j"$jobs"
-done
+mkdir -p build
 
-# The native part runs beside the Wine tests, which mostly wait on the
-# board's real time: at the lowest priority it takes only the processor they
-# leave idle, so it never slows them. Its output follows theirs.
-native_log=build/native/test-run.log
-setsid nice -n 19 bash -c '
-    cmake --build --preset native -j"$1" || exit 1
+# The x86 checks and the native part run beside the x64 build and its Wine
+# tests, which mostly wait on the board's real time. At idle priority they
+# take only the processor the x64 work leaves, so they never slow it. Their
+# output follows the Wine tests'. Each exit bit is a part that failed.
+background_log=build/background-run.log
+setsid chrt --idle 0 bash -c '
     status=0
-    ctest --preset native || status=2
-    scripts/fuzz.sh || status=$((status | 4))
-    exit $status' native "$jobs" >"$native_log" 2>&1 &
-native=$!
-trap 'kill -- -"$native" 2>/dev/null || true; scripts/stop-wine.sh build/x64' EXIT
+    if cmake --preset x86 >/dev/null && cmake --build --preset x86 -j"$1"; then
+        ctest --preset x86 || status=2
+    else
+        status=1
+    fi
+    if cmake --preset native >/dev/null && cmake --build --preset native -j"$1"; then
+        ctest --preset native || status=$((status | 8))
+        scripts/fuzz.sh || status=$((status | 16))
+    else
+        status=$((status | 4))
+    fi
+    exit $status' background "$jobs" >"$background_log" 2>&1 &
+background=$!
+trap 'kill -- -"$background" 2>/dev/null || true; scripts/stop-wine.sh build/x64' EXIT
 
 status=0
 results=()
@@ -36,20 +40,25 @@ say() {  # say PART OUTCOME
     results+=("$1: $2")
     [ "$2" = passed ] || status=1
 }
-if ctest --preset x86; then say "x86 checks" passed; else say "x86 checks" FAILED; fi
+cmake --preset x64 >/dev/null
+cmake --build --preset x64 -j"$jobs"
 if ctest --preset x64; then say "x64 tests under Wine" passed; else say "x64 tests under Wine" FAILED; fi
 
-native_status=0
-wait "$native" || native_status=$?
-echo "== The native build, its tests and fuzzing, run beside the Wine tests =="
-cat "$native_log"
-case $native_status in
-    0 | 2 | 4 | 6)
-        say "native build" passed
-        if ((native_status & 2)); then say "native tests" FAILED; else say "native tests" passed; fi
-        if ((native_status & 4)); then say "fuzzing" FAILED; else say "fuzzing" passed; fi ;;
-    1) say "native build" FAILED ;;
-    *) say "native part" "FAILED (ended with status $native_status)" ;;
-esac
+background_status=0
+wait "$background" || background_status=$?
+echo "== The x86 checks, the native build, its tests and fuzzing, run beside the x64 work =="
+cat "$background_log"
+if ((background_status > 31)); then
+    say "x86 and native parts" "FAILED (ended with status $background_status)"
+else
+    outcome() { if ((background_status & $1)); then echo FAILED; else echo passed; fi; }
+    say "x86 build" "$(outcome 1)"
+    ((background_status & 1)) || say "x86 checks" "$(outcome 2)"
+    say "native build" "$(outcome 4)"
+    if ! ((background_status & 4)); then
+        say "native tests" "$(outcome 8)"
+        say "fuzzing" "$(outcome 16)"
+    fi
+fi
 printf '%s\n' "${results[@]}"
 exit $status
