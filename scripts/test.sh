@@ -12,10 +12,20 @@ scripts/install-deps.sh
 jobs=$(nproc)
 mkdir -p build
 
-# The x86 checks and the native part run beside the x64 build and its Wine
-# tests, which mostly wait on the board's real time. At idle priority they
-# take only the processor the x64 work leaves, so they never slow it. Their
-# output follows the Wine tests'. Each exit bit is a part that failed.
+status=0
+results=()
+say() {  # say PART OUTCOME
+    results+=("$1: $2")
+    [ "$2" = passed ] || status=1
+}
+cmake --preset x64 >/dev/null
+cmake --build --preset x64 -j"$jobs"
+
+# The x86 checks and the native part run beside the Wine tests, which mostly
+# wait on the board's real time. At idle priority they take only the
+# processor the Wine tests leave, so they never slow them (started during
+# the x64 build, they slowed it by more than they gained). Their output
+# follows the Wine tests'. Each exit bit is a part that failed.
 background_log=build/background-run.log
 setsid chrt --idle 0 bash -c '
     status=0
@@ -34,19 +44,11 @@ setsid chrt --idle 0 bash -c '
 background=$!
 trap 'kill -- -"$background" 2>/dev/null || true; scripts/stop-wine.sh build/x64' EXIT
 
-status=0
-results=()
-say() {  # say PART OUTCOME
-    results+=("$1: $2")
-    [ "$2" = passed ] || status=1
-}
-cmake --preset x64 >/dev/null
-cmake --build --preset x64 -j"$jobs"
 if ctest --preset x64; then say "x64 tests under Wine" passed; else say "x64 tests under Wine" FAILED; fi
 
 background_status=0
 wait "$background" || background_status=$?
-echo "== The x86 checks, the native build, its tests and fuzzing, run beside the x64 work =="
+echo "== The x86 checks, the native build, its tests and fuzzing, run beside the Wine tests =="
 cat "$background_log"
 if ((background_status > 31)); then
     say "x86 and native parts" "FAILED (ended with status $background_status)"
