@@ -26,12 +26,14 @@ protected:
         ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
     }
 
-    // Stops the keep-alive, then checks what happened on the chip meanwhile.
+    // Stops the keep-alive, then checks what happened on the chip meanwhile:
+    // with every program gone, so that the trace read ends in no sequence
+    // still under way and the counters count the same trace.
     void ExpectWholeSequences(const std::vector<uint32_t> &pollers) {
-        const std::vector<simboard::TraceEntry> trace = board->Trace();
-        const simboard::Counters counters = board->GetCounters();
         EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
         ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+        const std::vector<simboard::TraceEntry> trace = board->Trace();
+        const simboard::Counters counters = board->GetCounters();
 
         // Both sides really worked the chip during the same time.
         EXPECT_GE(RegisterWrites(trace, kCounterRegister, keepAlive->Id()).size(), 3u);
@@ -87,9 +89,9 @@ TEST_F(CliConcurrency, KeepAliveAndUtilityPollingKeepSequencesWhole) {
     WaitUntil([&] { return AccessesBy(board->Trace(), utility.Id()) >= 4 * 7; }, 60000);
     Sleep(static_cast<DWORD>(kOverlapMs));
     EXPECT_TRUE(utility.Running());
-    ExpectWholeSequences({utility.Id()});
     EnumWindows(CloseWindowsOf, static_cast<LPARAM>(utility.Id()));
     EXPECT_TRUE(utility.WaitForExit(kWaitMs));
+    ExpectWholeSequences({utility.Id()});
 }
 #endif
 
