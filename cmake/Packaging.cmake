@@ -49,6 +49,10 @@ foreach(program Tarrow_WDT_Utility Tarrow_WDT_Cli)
     endif()
 endforeach()
 
+# Packaging installs what the build made and builds nothing: a cpack run
+# (the packaging tests) that first rebuilt the tree would make the MSI again,
+# with a new product code, under the installer tests using it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
