@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KeepAlive/Health/HealthCheck.h"
+#include "KeepAlive/Health/HealthChecker.h"
 #include "KeepAlive/Core/Board.h"
 #include "KeepAlive/Core/HealthDecision.h"
 #include "KeepAlive/Time/Clock.h"
@@ -492,6 +493,17 @@ private:
     FakeClock &m_clock;
     MemoryRecords &m_records;
     FakeBoard &m_board;
+};
+
+// The core's seams in memory, as every rig over the core holds them. A rig
+// adds what its cases need beside them (metrics, an inbox, a repairer).
+struct CoreSeams {
+    FakeClock clock;
+    FakeBoard board{clock};
+    cli::HealthChecker checks;
+    EventLog events;
+    LastRecord owner;
+    MemoryRecords records{clock};
 };
 
 }  // namespace fakes

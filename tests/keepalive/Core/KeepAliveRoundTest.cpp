@@ -23,7 +23,7 @@ const CheckVerdict kPass = CheckVerdict::Passing;
 const CheckVerdict kFail = CheckVerdict::Failing;
 
 // One keep-alive over fakes, its plan from the options as typed.
-class Rig {
+class Rig : public fakes::CoreSeams {
 public:
     explicit Rig(const std::string &options) {
         std::string error;
@@ -64,12 +64,6 @@ public:
         return times;
     }
 
-    fakes::FakeClock clock;
-    fakes::FakeBoard board{clock};
-    cli::HealthChecker checks;
-    fakes::EventLog events;
-    fakes::LastRecord owner;
-    fakes::MemoryRecords records{clock};
     cli::MetricsSink *metrics = nullptr;  // as without --metrics-file
     unsigned long long start = 0;
 

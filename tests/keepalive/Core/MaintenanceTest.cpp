@@ -147,7 +147,7 @@ TEST(PauseRequest, WhatTheKeepAliveTakesFromItsPage) {
 }
 
 // One keep-alive over fakes with a request page, its plan from the options as typed.
-class Rig {
+class Rig : public fakes::CoreSeams {
 public:
     explicit Rig(const std::string &options) {
         std::string error;
@@ -205,12 +205,6 @@ public:
         return steps;
     }
 
-    fakes::FakeClock clock;
-    fakes::FakeBoard board{clock};
-    cli::HealthChecker checks;
-    fakes::EventLog events;
-    fakes::LastRecord owner;
-    fakes::MemoryRecords records{clock};
     fakes::MemoryMetrics metrics;
     fakes::MemoryInbox inbox{clock};
     unsigned long long start = 0;

@@ -24,7 +24,7 @@ using cli::kResultNoWatchdog;
 using fakes::ScriptedCheck;
 using Answer = ScriptedCheck::Answer;
 
-class Rig {
+class Rig : public fakes::CoreSeams {
 public:
     explicit Rig(const std::string &options) {
         std::string error;
@@ -50,12 +50,6 @@ public:
     }
 
     cli::KeepAlivePlan plan = {};
-    fakes::FakeClock clock;
-    fakes::FakeBoard board{clock};
-    cli::HealthChecker checks;
-    fakes::EventLog events;
-    fakes::LastRecord owner;
-    fakes::MemoryRecords records{clock};
 
 private:
     std::unique_ptr<cli::KeepAliveCore> m_core;

@@ -40,7 +40,7 @@ struct App {
     }
 };
 
-class Ladder {
+class Ladder : public fakes::CoreSeams {
 public:
     Ladder(const std::string &options, App app, ScriptedRepairer::Attempt attempt)
         : m_app(std::move(app)), repairer(clock, [attempt](int) { return attempt; }) {
@@ -92,12 +92,6 @@ public:
     }
     const cli::KeepAlivePlan &Plan() const { return m_plan; }
 
-    fakes::FakeClock clock;
-    fakes::FakeBoard board{clock};
-    cli::HealthChecker checks;
-    fakes::EventLog events;
-    fakes::LastRecord owner;
-    fakes::MemoryRecords records{clock};
     fakes::MemoryMetrics metrics;
     unsigned long long start = 0;
     bool withRepairer = true;
