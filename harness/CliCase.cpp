@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 namespace clitest {
 
 void CliCase::SetUp() {
@@ -26,9 +28,19 @@ void CliCase::RemoveProvider() {
 }
 
 std::wstring CliCase::RecordsFolder() {
-    wchar_t data[MAX_PATH] = {};
-    GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
-    return std::wstring(data) + L"\\Tarrow_WDT\\";
+    // The system's ProgramData, as the service sees it: not this process's %ProgramData%.
+    wchar_t *known = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &known))) folder = known;
+    CoTaskMemFree(known);
+    return folder + L"\\Tarrow_WDT\\";
+}
+
+void CliCase::ForgetRecords() {
+    const std::wstring records = RecordsFolder();
+    for (const wchar_t *name : {L"reset-history", L"keepalive-health"})
+        for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
+            DeleteFileW((records + name + copy).c_str());
 }
 
 }  // namespace clitest

@@ -33,6 +33,8 @@ protected:
     // Where the tool keeps the machine's health record and reset history
     // (%ProgramData%\Tarrow_WDT\), which outlive a case in the Wine prefix.
     static std::wstring RecordsFolder();
+    // Removes the health record and the reset history, every copy.
+    static void ForgetRecords();
 };
 
 }  // namespace clitest

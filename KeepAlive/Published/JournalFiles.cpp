@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <utility>
@@ -48,9 +49,13 @@ std::string MakeFolder(const std::wstring &folder) {
 }  // namespace
 
 std::wstring JournalFolder() {
-    wchar_t data[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
-    std::wstring folder = length && length < MAX_PATH ? std::wstring(data, length) : std::wstring(L"C:\\ProgramData");
+    // From the system, never from %ProgramData%: whoever starts a program
+    // sets its variables, and the service, status and history must agree.
+    std::wstring folder = L"C:\\ProgramData";
+    wchar_t *known = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_DONT_VERIFY, nullptr, &known)) && known[0])
+        folder = known;
+    CoTaskMemFree(known);
     if (folder.back() != L'\\') folder += L'\\';
     return folder + L"Tarrow_WDT\\";
 }
@@ -72,9 +77,8 @@ struct Copy {
 
 // Each copy as read; with no copy there at all, the single file of earlier versions in their place.
 template <size_t N>
-std::vector<Copy> ReadCopies(const wchar_t *const (&names)[N], const wchar_t *single,
+std::vector<Copy> ReadCopies(const std::wstring &folder, const wchar_t *const (&names)[N], const wchar_t *single,
                              bool (*parse)(const std::string &, unsigned long long &)) {
-    const std::wstring folder = JournalFolder();
     std::vector<Copy> copies;
     // What a folder that is not trusted holds counts as no record at all.
     if (JudgeFolder(folder) != FolderTrust::Trusted) return copies;
@@ -133,9 +137,8 @@ bool HistorySequence(const std::string &text, unsigned long long &sequence) {
 
 // Writes every copy, the oldest first, so that the newest stays whole until the last.
 template <size_t N>
-std::string WriteCopies(const wchar_t *const (&names)[N], const std::string &content,
+std::string WriteCopies(const std::wstring &folder, const wchar_t *const (&names)[N], const std::string &content,
                         const std::vector<Copy> &known) {
-    const std::wstring folder = JournalFolder();
     const std::string problem = MakeFolder(folder);
     if (!problem.empty()) return problem;
     std::vector<std::pair<unsigned long long, std::wstring>> order;
@@ -217,12 +220,14 @@ FileRead ReadRecordFile(const std::wstring &path, std::string &content) {
 
 long long BootTimeNow() { return WallClockNow().unixSeconds - static_cast<long long>(GetTickCount64() / 1000); }
 
+JournalFiles::JournalFiles(std::wstring folder) : m_folder(std::move(folder)) {}
+
 WallTime JournalFiles::Now() { return WallClockNow(); }
 
 long long JournalFiles::BootTime() { return BootTimeNow(); }
 
 RecordRead JournalFiles::ReadHealth(LastHealth &record) {
-    const std::vector<Copy> copies = ReadCopies(kLastHealthCopies, kLastHealthFileName, HealthSequence);
+    const std::vector<Copy> copies = ReadCopies(m_folder, kLastHealthCopies, kLastHealthFileName, HealthSequence);
     const Copy *newest = Newest(copies);
     if (!Known(copies)) return RecordRead::Unknown;
     if (!newest) return Lost(copies) ? RecordRead::Unknown : RecordRead::Missing;
@@ -230,24 +235,23 @@ RecordRead JournalFiles::ReadHealth(LastHealth &record) {
 }
 
 std::string JournalFiles::WriteHealth(const LastHealth &record) {
-    const std::vector<Copy> copies = ReadCopies(kLastHealthCopies, kLastHealthFileName, HealthSequence);
+    const std::vector<Copy> copies = ReadCopies(m_folder, kLastHealthCopies, kLastHealthFileName, HealthSequence);
     LastHealth numbered = record;
     numbered.sequence = NextSequence(copies);
-    return WriteCopies(kLastHealthCopies, FormatLastHealth(numbered), copies);
+    return WriteCopies(m_folder, kLastHealthCopies, FormatLastHealth(numbered), copies);
 }
 
 HistoryRead JournalFiles::ReadHistory() {
-    std::vector<Copy> copies = ReadCopies(kResetHistoryCopies, kResetHistoryFileName, HistorySequence);
+    std::vector<Copy> copies = ReadCopies(m_folder, kResetHistoryCopies, kResetHistoryFileName, HistorySequence);
     HistoryRead result = HistoryOf(copies);
     if (result.read == RecordRead::Unknown) {
         result.problem = "a copy of the reset history cannot be read (another program may hold it open)";
         return result;
     }
     // Out of the way before a write could replace it, and kept for whoever looks into it.
-    const std::wstring folder = JournalFolder();
     for (const Copy &copy : copies) {
         if (copy.read != FileRead::Read || copy.valid) continue;
-        const std::wstring aside = FreeBadName(folder);
+        const std::wstring aside = FreeBadName(m_folder);
         if (aside.empty() || !MoveFileExW(copy.path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
             result.read = RecordRead::Unknown;
             result.problem = SystemError(("cannot move aside " + Utf8(copy.path)).c_str(), GetLastError());
@@ -260,15 +264,15 @@ HistoryRead JournalFiles::ReadHistory() {
 }
 
 std::string JournalFiles::WriteHistory(const ResetHistory &history) {
-    const std::vector<Copy> copies = ReadCopies(kResetHistoryCopies, kResetHistoryFileName, HistorySequence);
+    const std::vector<Copy> copies = ReadCopies(m_folder, kResetHistoryCopies, kResetHistoryFileName, HistorySequence);
     ResetHistory numbered = history;
     numbered.sequence = NextSequence(copies);
     if (numbered.sequence <= history.sequence) numbered.sequence = history.sequence + 1;
-    return WriteCopies(kResetHistoryCopies, FormatResetHistory(numbered), copies);
+    return WriteCopies(m_folder, kResetHistoryCopies, FormatResetHistory(numbered), copies);
 }
 
-ResetHistory ReadResetHistoryFile(bool *known) {
-    const HistoryRead read = HistoryOf(ReadCopies(kResetHistoryCopies, kResetHistoryFileName, HistorySequence));
+ResetHistory ReadResetHistoryFile(bool *known, const std::wstring &folder) {
+    const HistoryRead read = HistoryOf(ReadCopies(folder, kResetHistoryCopies, kResetHistoryFileName, HistorySequence));
     if (known) *known = read.read != RecordRead::Unknown;
     return read.history;
 }

@@ -18,7 +18,8 @@
 
 namespace cli {
 
-// "C:\ProgramData\Tarrow_WDT\" with its trailing backslash.
+// "C:\ProgramData\Tarrow_WDT\" with its trailing backslash: the system's
+// ProgramData folder, whatever the environment says.
 std::wstring JournalFolder();
 const wchar_t kLastHealthFileName[] = L"keepalive-health.txt";
 const wchar_t kResetHistoryFileName[] = L"reset-history.txt";
@@ -42,6 +43,8 @@ long long BootTimeNow();
 
 class JournalFiles : public Journal {
 public:
+    // `folder` with its trailing backslash; another than JournalFolder() only in tests.
+    explicit JournalFiles(std::wstring folder = JournalFolder());
     WallTime Now() override;
     long long BootTime() override;
     RecordRead ReadHealth(LastHealth &record) override;
@@ -49,10 +52,13 @@ public:
     // Moves a copy that cannot be parsed aside first.
     HistoryRead ReadHistory() override;
     std::string WriteHistory(const ResetHistory &history) override;
+
+private:
+    std::wstring m_folder;
 };
 
 // For status and history: they only read. An unknown history reads as what
 // can be made out of the copies that read; `known` says whether that is all.
-ResetHistory ReadResetHistoryFile(bool *known = nullptr);
+ResetHistory ReadResetHistoryFile(bool *known = nullptr, const std::wstring &folder = JournalFolder());
 
 }  // namespace cli

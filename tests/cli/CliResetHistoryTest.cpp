@@ -32,9 +32,7 @@ protected:
         board->SetManualClock(true);
         // The machine's records: this case starts without any.
         records = RecordsFolder();
-        for (const wchar_t *name : {L"reset-history", L"keepalive-health"})
-            for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
-                DeleteFileW((records + name + copy).c_str());
+        ForgetRecords();
     }
 
     // With --log `log`, where its lines go.

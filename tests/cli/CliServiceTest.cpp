@@ -194,7 +194,11 @@ protected:
     }
 };
 
+// A reset to notice: the service records it where status and history,
+// started from a console with an environment of their own, read it.
 TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {
+    ForgetRecords();
+    SetWatchdog(kStatusRegister, Watchdog(kStatusRegister) | kTimeoutBit);
     const DWORD pid = Install(L"--timeout 7 --interval 1 --log \"" + LogPath() + L"\"");
 
     EXPECT_EQ(L"\"" + Program() + L"\" service run --timeout 7 --interval 1 --log \"" + LogPath() + L"\"",
@@ -215,6 +219,15 @@ TEST_F(CliService, InstallRegistersStartsAndFeedsTheBoard) {
     EXPECT_EQ(kActiveBit, Watchdog(kActiveRegister) & kActiveBit);
     EXPECT_EQ(0, Watchdog(kModeRegister) & kMinuteBit) << "seconds";
     EXPECT_TRUE(WaitForLog("keep-alive service started (process " + std::to_string(pid) + ")")) << Log();
+    EXPECT_TRUE(WaitForLog("the previous restart was caused by the watchdog")) << Log();
+    // Whatever %ProgramData% says to the console that asks.
+    wchar_t programData[MAX_PATH] = L"";
+    GetEnvironmentVariableW(L"ProgramData", programData, MAX_PATH);
+    SetEnvironmentVariableW(L"ProgramData", folder->Path().c_str());
+    const Finished history = Cli(L"history --json");
+    SetEnvironmentVariableW(L"ProgramData", programData);
+    EXPECT_EQ(0u, history.out.find("{\"total\":1,")) << history.out;
+    ForgetRecords();
 }
 
 struct StopCase {

@@ -1,5 +1,5 @@
 // The health record and the reset history as files, in this process, with a
-// folder of the case standing for %ProgramData%: copies held open by another
+// folder of the case in place of ProgramData's: copies held open by another
 // reader with each share mode, a copy that cannot be parsed, and the single
 // file an earlier version left, larger than any record is now.
 #include <windows.h>
@@ -48,14 +48,8 @@ class JournalFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::make_unique<CaseFolder>(testsupport::CurrentTestFolderName());
-        wchar_t old[MAX_PATH] = {};
-        m_hadProgramData = GetEnvironmentVariableW(L"ProgramData", old, MAX_PATH) != 0;
-        m_programData = old;
-        SetEnvironmentVariableW(L"ProgramData", m_folder->Path().c_str());
-        records = cli::JournalFolder();
-    }
-    void TearDown() override {
-        SetEnvironmentVariableW(L"ProgramData", m_hadProgramData ? m_programData.c_str() : nullptr);
+        records = m_folder->File(L"Tarrow_WDT\\");
+        files = std::make_unique<cli::JournalFiles>(records);
     }
     std::wstring Copy(int i) const { return records + cli::kResetHistoryCopies[i]; }
     void WriteFile(const std::wstring &path, const std::string &text) {
@@ -67,13 +61,11 @@ protected:
         CloseHandle(file);
     }
 
-    cli::JournalFiles files;
+    std::unique_ptr<cli::JournalFiles> files;
     std::wstring records;
 
 private:
     std::unique_ptr<CaseFolder> m_folder;
-    bool m_hadProgramData = false;
-    std::wstring m_programData;
 };
 
 const struct {
@@ -95,22 +87,22 @@ TEST_F(JournalFiles, OneHeldCopyStopsNeitherWritingNorReadingTheNewest) {
         {
             held = (held + 1) % 3;  // each copy in turn
             SCOPED_TRACE(std::string(mode.name) + ", copy " + std::to_string(held));
-            ASSERT_EQ("", files.WriteHistory(HistoryOf(1)));
+            ASSERT_EQ("", files->WriteHistory(HistoryOf(1)));
             unsigned long long total = 1;
             {
                 Held reader(Copy(held), mode.share);
-                ASSERT_EQ("", files.WriteHistory(HistoryOf(++total)));
-                const cli::HistoryRead read = files.ReadHistory();
+                ASSERT_EQ("", files->WriteHistory(HistoryOf(++total)));
+                const cli::HistoryRead read = files->ReadHistory();
                 ASSERT_EQ(RecordRead::Found, read.read) << read.problem;
                 EXPECT_EQ(total, read.history.total);
             }
             // Held in turn: the copy that took the last write now held, the one that missed it free.
             Held reader((Copy((held + 1) % 3)), mode.share);
             bool known = false;
-            EXPECT_EQ(total, cli::ReadResetHistoryFile(&known).total);
+            EXPECT_EQ(total, cli::ReadResetHistoryFile(&known, records).total);
             EXPECT_TRUE(known);
-            ASSERT_EQ("", files.WriteHistory(HistoryOf(++total)));
-            EXPECT_EQ(total, files.ReadHistory().history.total);
+            ASSERT_EQ("", files->WriteHistory(HistoryOf(++total)));
+            EXPECT_EQ(total, files->ReadHistory().history.total);
         }
     }
 }
@@ -118,30 +110,30 @@ TEST_F(JournalFiles, OneHeldCopyStopsNeitherWritingNorReadingTheNewest) {
 // Two copies held without sharing: the newest cannot be known, and the
 // history is not taken for empty.
 TEST_F(JournalFiles, TwoCopiesThatCannotBeReadLeaveTheHistoryUnknown) {
-    ASSERT_EQ("", files.WriteHistory(HistoryOf(3)));
+    ASSERT_EQ("", files->WriteHistory(HistoryOf(3)));
     Held first(Copy(0), 0), second(Copy(2), 0);
-    const cli::HistoryRead read = files.ReadHistory();
+    const cli::HistoryRead read = files->ReadHistory();
     EXPECT_EQ(RecordRead::Unknown, read.read);
     EXPECT_NE(std::string::npos, read.problem.find("cannot be read")) << read.problem;
     bool known = true;
-    EXPECT_EQ(3u, cli::ReadResetHistoryFile(&known).total) << "what the free copy holds";
+    EXPECT_EQ(3u, cli::ReadResetHistoryFile(&known, records).total) << "what the free copy holds";
     EXPECT_FALSE(known);
     cli::LastHealth health = {kMorning, cli::RecordedHealth::CheckFailing, "heartbeat x is missing", kMorning, 9};
-    ASSERT_EQ("", files.WriteHealth(health));
+    ASSERT_EQ("", files->WriteHealth(health));
     Held third(records + cli::kLastHealthCopies[0], 0), fourth(records + cli::kLastHealthCopies[1], 0);
     cli::LastHealth read2 = {};
-    EXPECT_EQ(RecordRead::Unknown, files.ReadHealth(read2));
+    EXPECT_EQ(RecordRead::Unknown, files->ReadHealth(read2));
 }
 
 TEST_F(JournalFiles, AHeldHealthRecordStillTakesTheFailingCheck) {
     for (const auto &mode : kShareModes) {
         SCOPED_TRACE(mode.name);
-        ASSERT_EQ("", files.WriteHealth({kMorning, cli::RecordedHealth::Passing, "", kMorning, 60}));
+        ASSERT_EQ("", files->WriteHealth({kMorning, cli::RecordedHealth::Passing, "", kMorning, 60}));
         Held reader(records + cli::kLastHealthCopies[0], mode.share);
-        ASSERT_EQ("", files.WriteHealth({kMorning, cli::RecordedHealth::CheckFailing, "heartbeat x is missing",
+        ASSERT_EQ("", files->WriteHealth({kMorning, cli::RecordedHealth::CheckFailing, "heartbeat x is missing",
                                          kMorning, 9}));
         cli::LastHealth read = {};
-        ASSERT_EQ(RecordRead::Found, files.ReadHealth(read));
+        ASSERT_EQ(RecordRead::Found, files->ReadHealth(read));
         EXPECT_EQ(cli::RecordedHealth::CheckFailing, read.health);
         EXPECT_EQ("heartbeat x is missing", read.failure);
     }
@@ -155,19 +147,19 @@ TEST_F(JournalFiles, AnEarlierLargeHistoryIsReadAndKept) {
     for (int i = 0; i < 49; ++i) text += "reset 1773036312 +60 check failing: command " + std::string(22000, 'x') + "\n";
     ASSERT_GT(text.size(), 1024u * 1024u);
     WriteFile(records + cli::kResetHistoryFileName, text);
-    const cli::HistoryRead read = files.ReadHistory();
+    const cli::HistoryRead read = files->ReadHistory();
     ASSERT_EQ(RecordRead::Found, read.read) << read.problem;
     EXPECT_EQ(49u, read.history.total);
     ASSERT_EQ(49u, read.history.entries.size());
     EXPECT_EQ(cli::kLongestResetReason, read.history.entries[0].reason.size());
     ResetHistory history = read.history;
     cli::AddReset(history, {kMorning, "check failing: command " + std::string(21000, 'y'), 0});
-    ASSERT_EQ("", files.WriteHistory(history));
+    ASSERT_EQ("", files->WriteHistory(history));
     std::string written;
     ASSERT_EQ(FileRead::Read, cli::ReadRecordFile(Copy(0), written));
     EXPECT_LT(written.size(), 64u * 1024u);
-    EXPECT_EQ(50u, cli::ReadResetHistoryFile().total);
-    EXPECT_EQ(50u, cli::ReadResetHistoryFile().entries.size());
+    EXPECT_EQ(50u, cli::ReadResetHistoryFile(nullptr, records).total);
+    EXPECT_EQ(50u, cli::ReadResetHistoryFile(nullptr, records).entries.size());
 }
 
 // A history that cannot be parsed is moved aside, never written over, and
@@ -176,8 +168,8 @@ TEST_F(JournalFiles, AHistoryThatCannotBeParsedIsMovedAsideWithItsCountKept) {
     const std::string broken = "Tarrow_WDT reset history 1\ntotal 49\nfirst 1773036312 +60\n"
                                "reset 1773036312 +60 check failing\nreset garbage\n";
     WriteFile(records + cli::kResetHistoryFileName, broken);
-    EXPECT_EQ(49u, cli::ReadResetHistoryFile().total) << "status and history show the count too";
-    const cli::HistoryRead read = files.ReadHistory();
+    EXPECT_EQ(49u, cli::ReadResetHistoryFile(nullptr, records).total) << "status and history show the count too";
+    const cli::HistoryRead read = files->ReadHistory();
     ASSERT_EQ(RecordRead::Found, read.read) << read.problem;
     EXPECT_NE(std::string::npos, read.problem.find("reset-history.bad")) << read.problem;
     EXPECT_EQ(49u, read.history.total);
@@ -186,12 +178,12 @@ TEST_F(JournalFiles, AHistoryThatCannotBeParsedIsMovedAsideWithItsCountKept) {
     EXPECT_EQ(broken, aside);
     ResetHistory history = read.history;
     cli::AddReset(history, {kMorning, "no keep-alive record", 0});
-    ASSERT_EQ("", files.WriteHistory(history));
-    EXPECT_EQ(50u, cli::ReadResetHistoryFile().total);
+    ASSERT_EQ("", files->WriteHistory(history));
+    EXPECT_EQ(50u, cli::ReadResetHistoryFile(nullptr, records).total);
 
     // A broken copy beside whole ones: moved aside to the next free name.
     WriteFile(Copy(1), "Tarrow_WDT reset history 1\nsequence 99\ntotal x\n");
-    const cli::HistoryRead again = files.ReadHistory();
+    const cli::HistoryRead again = files->ReadHistory();
     ASSERT_EQ(RecordRead::Found, again.read) << again.problem;
     EXPECT_EQ(50u, again.history.total);
     EXPECT_NE(std::string::npos, again.problem.find("reset-history.2.bad")) << again.problem;
