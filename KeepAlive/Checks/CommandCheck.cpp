@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "KeepAlive/Checks/CommandTrust.h"
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "ToolBase/System/UniqueHandle.h"
 #include "ToolBase/System/WideText.h"
@@ -43,7 +44,7 @@ HANDLE CreateKillingJob() {
 
 // Finds the program and makes its process, suspended in a job of its own.
 // May block as long as the program's path does (a share that hangs).
-void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
+void LaunchSuspended(const std::string &command, bool judged, CommandCheck::Launch &launch) {
     // The program is found here and named to CreateProcess, so that an
     // unquoted path with spaces fails plainly instead of starting whatever
     // a shorter prefix of it names (C:\Program.exe).
@@ -52,11 +53,12 @@ void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
         launch.notStarted = "it names no program";
         return;
     }
-    wchar_t path[MAX_PATH];
-    const DWORD found = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, path, nullptr);
-    if (found == 0 || found >= MAX_PATH) {
-        launch.notStarted = "program " + program + " not found";
-        return;
+    std::wstring path;
+    if (!FindCommandProgram(program, path, launch.notStarted)) return;
+    // Run with more rights than its users: nothing they can change.
+    if (judged) {
+        launch.notStarted = CommandUsersCanChange(command, path, CurrentFolder());
+        if (!launch.notStarted.empty()) return;
     }
     launch.job = CreateKillingJob();
     if (!launch.job) {
@@ -79,7 +81,7 @@ void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
     commandLine.push_back(L'\0');
     PROCESS_INFORMATION process = {};
     // Suspended until it is in the job, so that no child escapes it.
-    if (!CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
                         nullptr, &startup, &process)) {
         launch.notStarted = WindowsErrorText(GetLastError());
         return;
@@ -94,8 +96,8 @@ void LaunchSuspended(const std::string &command, CommandCheck::Launch &launch) {
 
 }  // namespace
 
-CommandCheck::CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop)
-    : m_command(command), m_timeoutSeconds(timeoutSeconds), m_stop(stop) {}
+CommandCheck::CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop, bool judged)
+    : m_command(command), m_timeoutSeconds(timeoutSeconds), m_stop(stop), m_judged(judged) {}
 
 CheckResult CommandCheck::Run() {
     const auto notStarted = [this](const std::string &why) { return Failing(CommandNotStartedText(m_command, why)); };
@@ -106,7 +108,8 @@ CheckResult CommandCheck::Run() {
     if (!m_launching.Busy()) {
         const std::shared_ptr<Launch> launch = std::make_shared<Launch>();
         const std::string command = m_command;
-        if (!m_launching.Start([launch, command] { LaunchSuspended(command, *launch); }))
+        const bool judged = m_judged;
+        if (!m_launching.Start([launch, command, judged] { LaunchSuspended(command, judged, *launch); }))
             return notStarted(WindowsErrorText(GetLastError()));
         m_launch = launch;
     }

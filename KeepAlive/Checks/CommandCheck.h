@@ -18,7 +18,10 @@ namespace cli {
 
 class CommandCheck : public HealthCheck {
 public:
-    CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop);
+    // `judged`: it runs with more rights than its users (the service, or an
+    // administrator's console), so it starts only while nothing it runs
+    // lies where they can change it (CommandTrust.h).
+    CommandCheck(const std::string &command, unsigned timeoutSeconds, const StopSignal &stop, bool judged = false);
     CheckResult Run() override;
     CheckName Name() const override { return {kCheckKinds[kCommandKind].metricsKind, m_command}; }
 
@@ -28,6 +31,7 @@ private:
     std::string m_command;
     unsigned m_timeoutSeconds;
     StopSignal m_stop;
+    bool m_judged;
     BoundedCall m_launching;
     std::shared_ptr<Launch> m_launch;  // where the launch under way puts its process
 };

@@ -12,7 +12,7 @@
 namespace cli {
 
 void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clock, HealthChecker &checker,
-                   ProcessLister listProcesses, WindowAsker askWindows) {
+                   ProcessLister listProcesses, WindowAsker askWindows, bool elevated) {
     std::shared_ptr<RoundProcessList> processes;  // made for the first process check
     for (const PlannedCheck &check : PlannedChecks(plan)) {
         // No default: a kind without its case here does not compile.
@@ -28,7 +28,7 @@ void AddPlanChecks(const KeepAlivePlan &plan, const StopSignal &stop, Clock &clo
             checker.Add(std::make_unique<HeartbeatCheck>(check.target, plan.heartbeatAgeSeconds, clock, stop));
             break;
         case kCommandKind:
-            checker.Add(std::make_unique<CommandCheck>(check.target, plan.checkTimeoutSeconds, stop));
+            checker.Add(std::make_unique<CommandCheck>(check.target, plan.checkTimeoutSeconds, stop, elevated));
             break;
         case kMemoryKind:
             checker.Add(std::make_unique<MemoryCheck>(plan.minFreeMemoryMB));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KeepAlive/Checks/CommandCheck.h"
+#include "KeepAlive/Checks/CommandTrust.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/RecoveryPlan.h"
@@ -35,34 +36,12 @@ struct RepairRunner::Attempt {
 
 namespace {
 
-// The program's full path, found as a check command's is: ".exe" added
-// when it has no extension, as CreateProcess would not.
-bool FindProgram(const std::string &program, std::wstring &path, std::string &why) {
-    wchar_t found[MAX_PATH];
-    const DWORD length = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, found, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        why = "program " + program + " not found";
-        return false;
-    }
-    path = found;
-    return true;
-}
-
-// Empty when the program's folder may be trusted to hold what runs with more rights than its users have.
-std::string UsersCanChangeFolderOf(const std::wstring &program) {
-    const std::wstring folder = FolderHolding(program);
-    const FolderTrust trust = folder.empty() ? FolderTrust::UsersCanChange : JudgeFolder(folder);
-    if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange)
-        return UsersCanChangeText(Utf8(folder), trust == FolderTrust::Link);
-    return std::string();
-}
-
 bool RestartApp(RepairRunner::Attempt &attempt) {
     std::wstring program;
-    if (!FindProgram(CommandProgram(attempt.plan.restartApp), program, attempt.why)) return false;
+    if (!FindCommandProgram(CommandProgram(attempt.plan.restartApp), program, attempt.why)) return false;
     // The service starts it as the user at the console, no more than that user may.
     if (attempt.rights.administrator && !attempt.rights.service) {
-        attempt.why = UsersCanChangeFolderOf(program);
+        attempt.why = FolderUsersCanChange(FolderHolding(program));
         if (!attempt.why.empty()) return false;
     }
     EndProcessesNamed(Wide(RestartAppImage(attempt.plan)), kRestartAppEndWaitSeconds * 1000ul, attempt.Stop());
@@ -78,8 +57,8 @@ bool RunRepairCommand(RepairRunner::Attempt &attempt) {
     const std::string &command = attempt.plan.repairCommand;
     if (attempt.rights.service || attempt.rights.administrator) {
         std::wstring program;
-        if (!FindProgram(CommandProgram(command), program, attempt.why)) return false;
-        attempt.why = UsersCanChangeFolderOf(program);
+        if (!FindCommandProgram(CommandProgram(command), program, attempt.why)) return false;
+        attempt.why = CommandUsersCanChange(command, program, CurrentFolder());
         if (!attempt.why.empty()) return false;
     }
     CommandCheck run(command, attempt.plan.repairTimeoutSeconds, attempt.Stop());

@@ -6,6 +6,7 @@
 #include "ToolBase/System/AdministratorsFolder.h"
 #include "ToolBase/System/ConsoleOutput.h"
 #include "ToolBase/System/FolderJudge.h"
+#include "KeepAlive/Checks/CommandTrust.h"
 #include "ToolBase/System/PlainFile.h"
 #include "ToolBase/System/UniqueHandle.h"
 #include "ToolBase/System/WideText.h"
@@ -64,11 +65,8 @@ LogStart KeepAliveReporter::Open(bool asAdministrator, std::string &problem) {
     // Judged after making, so that a folder someone else made in between is
     // judged too; and before the log is opened, which may make the file.
     if (asAdministrator) {
-        const FolderTrust trust = folder.empty() ? FolderTrust::UsersCanChange : JudgeFolder(folder);
-        if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange) {
-            problem = UsersCanChangeText(Utf8(folder), trust == FolderTrust::Link);
-            return LogStart::UsersCanChange;
-        }
+        problem = FolderUsersCanChange(folder);
+        if (!problem.empty()) return LogStart::UsersCanChange;
     }
     Handle file(OpenForAppending(m_wideLog));
     if (!file.Valid()) {

@@ -47,9 +47,10 @@ MetricsWriter NotWhereUsersCanChange(const std::string &path, MetricsWriter writ
     auto trusted = std::make_shared<bool>(false);
     return [folder, trusted, write](const std::string &text) {
         if (!*trusted) {
-            const FolderTrust trust = JudgeFolder(folder);
+            std::wstring culprit;
+            const FolderTrust trust = JudgeFolder(folder, culprit);
             if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange)
-                return UsersCanChangeText(Utf8(folder), trust == FolderTrust::Link);
+                return UsersCanChangeText(Utf8(culprit), trust == FolderTrust::Link);
             *trusted = trust == FolderTrust::Trusted;
         }
         return write(text);
@@ -157,7 +158,8 @@ struct SystemSeams {
           repairer(MakeRepairer(plan, {policy.startsInConsoleSession, asAdministrator}, stop)),
           restarter(plan.restartOnFailure ? MakeWindowsRestarter() : nullptr) {
         AddPlanChecks(plan, stop, clock, checks, ListRunningProcesses,
-                      policy.windowsByAgent ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere());
+                      policy.windowsByAgent ? AskThroughSessionAgent(StarterInConsoleSession()) : AskWindowsHere(),
+                      policy.startsInConsoleSession || asAdministrator);
         if (!plan.metricsFile.empty()) {
             MetricsWriter write = MetricsFile::Replacing(plan.metricsFile);
             if (asAdministrator) write = NotWhereUsersCanChange(plan.metricsFile, write);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "KeepAlive/Checks/CommandTrust.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Plan/RecoveryPlan.h"
 #include "KeepAlive/Published/KeepAliveInstance.h"
@@ -26,6 +28,12 @@ const DWORD kStartWaitMs = 30000;
 const DWORD kPollMs = 100;
 // A running service arms at once, or says within its first try why it cannot.
 const DWORD kArmedWaitMs = 5000;
+
+std::wstring SystemFolder() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    return length && length < MAX_PATH ? std::wstring(folder, length) : std::wstring(L"C:\\Windows\\System32");
+}
 
 std::wstring ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -140,22 +148,38 @@ int StopJudged(SC_HANDLE service, bool uninstalling) {
     return kExitSuccess;
 }
 
-// Why the service may not run with `plan`: "users can change FOLDER: ..."
-// for the first folder of its files that users other than administrators
-// can change; empty when there is none.
-std::string FolderUsersCanChange(const KeepAlivePlan &plan) {
+// Why the service may not run with `plan`, for the first of its files, in a
+// folder users other than administrators can change or swap; empty when none.
+std::string FolderProblemOf(const KeepAlivePlan &plan) {
     for (const ServiceFile &file : ServiceFiles(plan, Utf8(ProgramPath()))) {
-        std::wstring judged = FolderHolding(Wide(file.path));
-        const FolderTrust trust =
-            file.written ? JudgeFolder(judged) : JudgeFolderOrWhereItWouldBeMade(judged, judged);
-        if (trust == FolderTrust::Link || trust == FolderTrust::UsersCanChange)
-            return UsersCanChangeText(Utf8(judged), trust == FolderTrust::Link);
+        const std::wstring folder = FolderHolding(Wide(file.path));
+        const std::string problem = file.written ? FolderUsersCanChange(folder) : FolderUsersCanChangeWhereMade(folder);
+        if (!problem.empty()) return problem;
     }
     return std::string();
 }
 
-int CheckFolders(const KeepAlivePlan &plan) {
-    const std::string problem = FolderUsersCanChange(plan);
+// Why the service may not run `plan` as LocalSystem; empty when it may. As
+// at run time: each program is found as it would be started, and what each
+// command names is judged from the system folder, where the service starts.
+std::string PlanProblem(const KeepAlivePlan &plan) {
+    std::wstring found;
+    std::string why;
+    if (!plan.restartApp.empty() && !FindCommandProgram(CommandProgram(plan.restartApp), found, why))
+        return ServiceProgramNotFoundText("--restart-app", plan.restartApp, why);
+    if (!plan.repairCommand.empty() && !FindCommandProgram(CommandProgram(plan.repairCommand), found, why))
+        return ServiceProgramNotFoundText("--repair-command", plan.repairCommand, why);
+    const std::string folders = FolderProblemOf(plan);
+    if (!folders.empty()) return folders;
+    for (const ServiceCommand &command : ElevatedCommands(plan)) {
+        const std::string problem = CommandArgumentsUsersCanChange(command.command, SystemFolder());
+        if (!problem.empty()) return ServiceCommandRefusedText(command.option, command.command, problem);
+    }
+    return std::string();
+}
+
+int CheckPlan(const KeepAlivePlan &plan) {
+    const std::string problem = PlanProblem(plan);
     if (problem.empty()) return kExitSuccess;
     WriteError(problem);
     return kExitBadInput;
@@ -164,7 +188,7 @@ int CheckFolders(const KeepAlivePlan &plan) {
 }  // namespace
 
 int RunServiceCheck(const KeepAlivePlan &plan) {
-    const int checked = CheckFolders(plan);
+    const int checked = CheckPlan(plan);
     // What a failure meets, with the longest the repairs may feed it.
     if (checked == kExitSuccess && HasHealthChecks(plan)) WriteOut(RecoveryDescription(plan) + "\n");
     return checked;
@@ -177,7 +201,7 @@ int RunServiceInstall(const std::vector<std::string> &options, const KeepAlivePl
         return kExitFailure;
     }
     // Nothing is registered for a plan that service check refuses.
-    const int checked = CheckFolders(plan);
+    const int checked = CheckPlan(plan);
     if (checked != kExitSuccess) return checked;
     KeepAliveOwner running = {};
     if (ReadKeepAliveOwner(running) && !running.service) {

@@ -83,12 +83,19 @@ std::vector<ServiceFile> ServiceFiles(const KeepAlivePlan &plan, const std::stri
     if (!plan.logFile.empty()) files.push_back({plan.logFile, true});
     if (!plan.metricsFile.empty()) files.push_back({plan.metricsFile, true});
     files.push_back({programPath, false});
+    for (const ServiceCommand &command : ElevatedCommands(plan))
+        files.push_back({CommandProgram(command.command), false});
+    return files;
+}
+
+std::vector<ServiceCommand> ElevatedCommands(const KeepAlivePlan &plan) {
+    std::vector<ServiceCommand> commands;
     for (const PlannedCheck &check : PlannedChecks(plan))
         if (kCheckKinds[check.kind].servicePath == ServicePath::FullProgram)
-            files.push_back({CommandProgram(check.target), false});
+            commands.push_back({kCheckKinds[check.kind].option, check.target});
     // --restart-app runs as the user logged on at the console: no more than that user may.
-    if (!plan.repairCommand.empty()) files.push_back({CommandProgram(plan.repairCommand), false});
-    return files;
+    if (!plan.repairCommand.empty()) commands.push_back({"--repair-command", plan.repairCommand});
+    return commands;
 }
 
 }  // namespace cli

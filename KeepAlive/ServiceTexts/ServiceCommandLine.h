@@ -29,6 +29,15 @@ bool IsFullPath(const std::string &path);
 // search path could be one that any user put in a folder of it.
 bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error);
 
+// A command the service runs as LocalSystem, with the option that gave it.
+struct ServiceCommand {
+    const char *option;  // "--check-command"
+    std::string command;
+};
+// Each check command and --repair-command: what they name is judged as
+// their programs are (--restart-app runs as the user at the console).
+std::vector<ServiceCommand> ElevatedCommands(const KeepAlivePlan &plan);
+
 // A file whose folder the service must be able to trust: users who can change
 // that folder could redirect what the service writes as LocalSystem, or
 // replace what it starts.

@@ -37,6 +37,20 @@ std::string NotFullAppPathText(const std::string &command) {
            "search, so give one such as \"C:\\HMI\\hmi.exe\"";
 }
 
+std::string ServiceCommandRefusedText(const std::string &option, const std::string &command, const std::string &problem) {
+    return option + " " + Quoted(command) + ": " + problem;
+}
+
+std::string ServiceProgramNotFoundText(const std::string &option, const std::string &command, const std::string &why) {
+    // Never a guess at which prefix of an unquoted path was meant.
+    const bool unquotedBlank = command.find('"') == std::string::npos &&
+                               command.find_first_of(" \t", command.find_first_not_of(" \t")) != std::string::npos;
+    return ServiceCommandRefusedText(option, command, why) +
+           (unquotedBlank ? "; a program path with blanks is quoted within the value, as in "
+                            "\"\\\"C:\\Program Files\\HMI\\hmi.exe\\\" --kiosk\""
+                          : "");
+}
+
 std::string ServiceInstalledLine(bool replaced, bool namesHeld) {
     return Service() + (replaced ? " has the new options and was restarted" : " installed and started") +
            (namesHeld ? "; stop it with the service manager (another program holds the keep-alive's names)" : "") +

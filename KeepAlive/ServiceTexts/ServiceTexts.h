@@ -14,6 +14,11 @@ std::string NotFullPathText(const std::string &option, const std::string &path);
 std::string NotFullProgramPathText(const std::string &option, const std::string &command);
 // --restart-app's program without a full path: the service searches no path for it.
 std::string NotFullAppPathText(const std::string &command);
+// A command the service runs (given with `option`) that it may not run, for `problem`.
+std::string ServiceCommandRefusedText(const std::string &option, const std::string &command, const std::string &problem);
+// The program of `command` is not found where the service would look, for
+// `why`; an unquoted path with blanks gets the hint to quote it.
+std::string ServiceProgramNotFoundText(const std::string &option, const std::string &command, const std::string &why);
 // `namesHeld`: it runs without the keep-alive's names, so only the service
 // manager can stop it.
 std::string ServiceInstalledLine(bool replaced, bool namesHeld);

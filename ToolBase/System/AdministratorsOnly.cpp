@@ -36,4 +36,35 @@ bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PS
     return true;
 }
 
+bool OnlyAdministratorsMayRemove(PSID owner, PACL dacl, PSID alsoTrusted) {
+    // DELETE renames or removes the object; FILE_DELETE_CHILD (0x40, a
+    // folder's right) what it holds; the rest lets whoever has it grant those.
+    const ACCESS_MASK removes = DELETE | 0x40 | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+    if (!IsAdministratorsOrSystem(owner, alsoTrusted) || dacl == nullptr) return false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void *entry = nullptr;
+        if (!GetAce(dacl, i, &entry)) return false;
+        const ACE_HEADER *header = static_cast<const ACE_HEADER *>(entry);
+        if (header->AceFlags & INHERIT_ONLY_ACE) continue;
+        switch (header->AceType) {
+        case ACCESS_ALLOWED_ACE_TYPE:
+        case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
+            ACCESS_ALLOWED_ACE *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
+            if ((allowed->Mask & removes) != 0 && !IsAdministratorsOrSystem(&allowed->SidStart, alsoTrusted) &&
+                !IsWellKnownSid(&allowed->SidStart, WinCreatorOwnerSid))
+                return false;
+            break;
+        }
+        case ACCESS_ALLOWED_COMPOUND_ACE_TYPE:
+        case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
+        case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
+            if ((reinterpret_cast<ACCESS_ALLOWED_ACE *>(entry)->Mask & removes) != 0) return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace cli

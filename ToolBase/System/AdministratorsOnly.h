@@ -19,4 +19,11 @@ bool IsAdministratorsOrSystem(PSID sid, PSID alsoTrusted = nullptr);
 // only SYSTEM and administrators make anything (Windows' own folders have one).
 bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PSID alsoTrusted = nullptr);
 
+// For an object above one the tool trusts: true when the owner is SYSTEM or
+// Administrators (or `alsoTrusted`) and nobody else may delete or rename it
+// or what it holds, or change its access list or owner. Others may still
+// make new entries in it, which swaps nothing. Entries that only pass to
+// what is made inside later count for nothing: what is there holds its own.
+bool OnlyAdministratorsMayRemove(PSID owner, PACL dacl, PSID alsoTrusted = nullptr);
+
 }  // namespace cli

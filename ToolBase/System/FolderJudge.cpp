@@ -43,20 +43,25 @@ std::wstring WithoutTrailingBackslash(std::wstring path) {
     return path;
 }
 
-}  // namespace
-
-bool FolderSecurityTrusted(PSECURITY_DESCRIPTOR descriptor, PSID systemFilesOwner) {
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
+bool ReadOwnerAndList(PSECURITY_DESCRIPTOR descriptor, PSID &owner, PACL &dacl) {
     BOOL defaulted = FALSE, present = FALSE;
-    if (!descriptor || !GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) ||
-        !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted))
-        return false;
-    return present && OnlyAdministratorsMayChange(owner, dacl, kFileReadOnly, systemFilesOwner);
+    return descriptor && GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) &&
+           GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) && present;
 }
 
-FolderTrust JudgeFolder(const std::wstring &folder) {
-    const std::wstring path = WithoutTrailingBackslash(folder);
+// The folder above `folder` ("C:\app" for "C:\app\bin"); empty at the root.
+std::wstring FolderAbove(const std::wstring &folder) {
+    const size_t slash = folder.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash + 1 >= folder.size()) return std::wstring();  // "C:\"
+    const std::wstring above = WithoutTrailingBackslash(folder.substr(0, slash + 1));
+    // A share's root, "\\server\share", has nothing above it: "\\server" is no folder.
+    const bool server = above.compare(0, 2, L"\\\\") == 0 && above.find_first_of(L"\\/", 2) == std::wstring::npos;
+    return above.size() < 3 || server ? std::wstring() : above;
+}
+
+// One folder's security, read through a handle to the folder itself, never
+// to where a link there leads.
+FolderTrust ReadFolder(const std::wstring &path, Security &security) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
@@ -64,8 +69,7 @@ FolderTrust JudgeFolder(const std::wstring &folder) {
         return missing ? FolderTrust::Missing : FolderTrust::UsersCanChange;
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FolderTrust::Link;
-    // One handle to the folder itself answers both questions, so nothing
-    // can be put in its place between them.
+    // One handle answers every question, so nothing can be put in its place between them.
     Handle handle(CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -74,13 +78,61 @@ FolderTrust JudgeFolder(const std::wstring &folder) {
         return FolderTrust::UsersCanChange;
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return FolderTrust::Link;
     if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return FolderTrust::UsersCanChange;
-    Security security, systemFiles;
     if (GetSecurityInfo(handle.Get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                         &security.owner, nullptr, &security.dacl, nullptr, &security.descriptor) != ERROR_SUCCESS)
         return FolderTrust::UsersCanChange;
+    return FolderTrust::Trusted;
+}
+
+}  // namespace
+
+bool FolderSecurityTrusted(PSECURITY_DESCRIPTOR descriptor, PSID systemFilesOwner) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    return ReadOwnerAndList(descriptor, owner, dacl) &&
+           OnlyAdministratorsMayChange(owner, dacl, kFileReadOnly, systemFilesOwner);
+}
+
+bool FolderAboveSecurityTrusted(PSECURITY_DESCRIPTOR descriptor, PSID systemFilesOwner) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    return ReadOwnerAndList(descriptor, owner, dacl) && OnlyAdministratorsMayRemove(owner, dacl, systemFilesOwner);
+}
+
+size_t FirstFolderUsersCanChange(const std::vector<PSECURITY_DESCRIPTOR> &chain, PSID systemFilesOwner) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const bool trusted = i == 0 ? FolderSecurityTrusted(chain[i], systemFilesOwner)
+                                    : FolderAboveSecurityTrusted(chain[i], systemFilesOwner);
+        if (!trusted) return i;
+    }
+    return chain.size();
+}
+
+FolderTrust JudgeFolder(const std::wstring &folder) {
+    std::wstring culprit;
+    return JudgeFolder(folder, culprit);
+}
+
+FolderTrust JudgeFolder(const std::wstring &folder, std::wstring &culprit) {
+    culprit.clear();
+    Security systemFiles;
     const PSID systemFilesOwner = ReadSystemFilesOwner(systemFiles) ? systemFiles.owner : nullptr;
-    return FolderSecurityTrusted(security.descriptor, systemFilesOwner) ? FolderTrust::Trusted
-                                                                        : FolderTrust::UsersCanChange;
+    std::wstring path = WithoutTrailingBackslash(folder);
+    for (bool first = true; !path.empty(); first = false, path = FolderAbove(path)) {
+        Security security;
+        FolderTrust trust = ReadFolder(path, security);
+        // Missing above an existing folder: it went meanwhile, and what is there cannot be told.
+        if (trust == FolderTrust::Missing && !first) trust = FolderTrust::UsersCanChange;
+        if (trust == FolderTrust::Trusted) {
+            const bool trusted = first ? FolderSecurityTrusted(security.descriptor, systemFilesOwner)
+                                       : FolderAboveSecurityTrusted(security.descriptor, systemFilesOwner);
+            if (trusted) continue;
+            trust = FolderTrust::UsersCanChange;
+        }
+        if (trust != FolderTrust::Missing) culprit = path;
+        return trust;
+    }
+    return FolderTrust::Trusted;
 }
 
 std::wstring FolderHolding(const std::wstring &path) {
@@ -96,9 +148,14 @@ std::wstring FolderHolding(const std::wstring &path) {
 }
 
 FolderTrust JudgeFolderOrWhereItWouldBeMade(const std::wstring &folder, std::wstring &judged) {
+    std::wstring culprit;
+    return JudgeFolderOrWhereItWouldBeMade(folder, judged, culprit);
+}
+
+FolderTrust JudgeFolderOrWhereItWouldBeMade(const std::wstring &folder, std::wstring &judged, std::wstring &culprit) {
     judged = WithoutTrailingBackslash(folder);
     for (;;) {
-        const FolderTrust trust = JudgeFolder(judged);
+        const FolderTrust trust = JudgeFolder(judged, culprit);
         const size_t slash = judged.find_last_of(L"\\/");
         if (trust != FolderTrust::Missing || slash == std::wstring::npos) return trust;
         const std::wstring above = WithoutTrailingBackslash(judged.substr(0, slash + 1));

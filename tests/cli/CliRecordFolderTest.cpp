@@ -6,6 +6,8 @@
 // rights it grants everyone, not by its owner.)
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -125,42 +127,130 @@ TEST_F(CliRecordFolder, AFolderMadeFirstByAUserIsNotUsedAndItsForgedHistoryNotSh
     EXPECT_EQ(forgedText, ReadFileText(records + L"reset-history.txt")) << "left as it was";
 }
 
-class CliFoldersUsersCanChange : public CliCase {};
+class CliFoldersUsersCanChange : public CliCase {
+protected:
+    void SetUp() override {
+        CliCase::SetUp();
+        if (HasFatalFailure()) return;
+        if (ServiceInstalled()) Cli(L"service uninstall");  // left by an earlier run
+        ASSERT_FALSE(ServiceInstalled());
+    }
+    bool ServiceInstalled() {
+        SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+        SC_HANDLE service = manager ? OpenServiceW(manager, L"Tarrow_WDT_KeepAlive", SERVICE_QUERY_STATUS) : nullptr;
+        if (service) CloseServiceHandle(service);
+        if (manager) CloseServiceHandle(manager);
+        return service != nullptr;
+    }
+    // Only SYSTEM and administrators may change it, as the tool makes its own folders.
+    bool MakeAdministratorsOnly(const std::wstring &path) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr))
+            return false;
+        SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+        const BOOL made = CreateDirectoryW(path.c_str(), &attributes);
+        LocalFree(descriptor);
+        return made != FALSE;
+    }
+    bool MakeFile(const std::wstring &path) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        return true;
+    }
+};
 
 // The folders of --log, --metrics-file, each check program and the repair
-// command judged as the record folder is: service check refuses the first one users can change,
-// naming it, and a console keep-alive run as an administrator (as Wine runs
-// every program) says so once and writes no log there.
+// command judged as the record folder is, up to the root, and so is what
+// the commands' arguments name: service check refuses the first one users
+// can change, naming it, and a console keep-alive run as an administrator
+// (as Wine runs every program) says so once and writes no log there.
 TEST_F(CliFoldersUsersCanChange, ServiceCheckRefusesThemAndTheKeepAliveWritesNothingThere) {
     const std::wstring open = folder->File(L"open");
     const std::wstring kept = folder->File(L"kept");
     ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(kept.c_str(), nullptr));
     ASSERT_TRUE(LetEveryoneChange(open));
+    // Only administrators may change it, but users may rename it away: they may change the folder above.
+    ASSERT_TRUE(MakeAdministratorsOnly(open + L"\\adminonly"));
+    for (const wchar_t *file : {L"\\hmi.exe", L"\\fix.exe", L"\\adminonly\\fix.exe"}) ASSERT_TRUE(MakeFile(open + file));
+    ASSERT_TRUE(MakeFile(kept + L"\\fix.exe"));
     const std::string said = "users can change " + Narrow(open) + ": someone besides SYSTEM, Administrators";
+    const std::wstring cmd = L"C:\\windows\\system32\\cmd.exe";
     struct Case {
         std::wstring options;
         bool refused;
+        std::string reason;  // what else the refusal says
     };
     const Case cases[] = {
         {L"--log " + kept + L"\\ka.log --metrics-file " + kept + L"\\wdt.prom --check-command " + kept + L"\\check.exe",
-         false},
-        {L"--log " + open + L"\\ka.log", true},
-        {L"--metrics-file " + open + L"\\wdt.prom", true},
-        {L"--check-command \"" + open + L"\\check.exe /quiet\"", true},
+         false, ""},
+        {L"--log " + open + L"\\ka.log", true, ""},
+        {L"--metrics-file " + open + L"\\wdt.prom", true, ""},
+        {L"--check-command \"" + open + L"\\check.exe /quiet\"", true, ""},
         // Not there yet: whoever may change the folder above may make it.
-        {L"--check-command " + open + L"\\later\\check.exe", true},
+        {L"--check-command " + open + L"\\later\\check.exe", true, ""},
+        {L"--check-command " + open + L"\\adminonly\\fix.exe", true, ""},
         // The repair command runs as LocalSystem; the application as the user at the console.
-        {L"--require-process hmi.exe --repair-command \"" + open + L"\\fix.exe /quiet\"", true},
-        {L"--require-process hmi.exe --restart-app " + open + L"\\hmi.exe", false},
+        {L"--require-process hmi.exe --repair-command \"" + open + L"\\fix.exe /quiet\"", true, ""},
+        {L"--require-process hmi.exe --restart-app " + open + L"\\hmi.exe", false, ""},
+        // What a command's arguments name runs as the command does.
+        {L"--check-command \"" + cmd + L" /c " + open + L"\\fix.bat\"", true,
+         "--check-command \"" + Narrow(cmd) + " /c " + Narrow(open) + "\\fix.bat\": its argument " + Narrow(open) +
+             "\\fix.bat: users can change"},
+        {L"--require-process hmi.exe --repair-command \"" + cmd + L" /c " + open + L"\\fix.bat\"", true,
+         "--repair-command"},
+        {L"--require-process hmi.exe --repair-command \"C:\\windows\\system32\\rundll32.exe " + open + L"\\x.dll,Run\"",
+         true, "its argument " + Narrow(open) + "\\x.dll,Run: "},
+        // Relative to the system folder, where the service starts.
+        {L"--check-command \"" + cmd + L" /c " + kept + L"\\fix.exe --out=..\\.." + open.substr(2) + L"\\x\"", true,
+         "its argument --out=..\\.." + Narrow(open.substr(2)) + "\\x: "},
+        {L"--check-command \"" + cmd + L" /c " + kept + L"\\fix.exe\"", false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.options));
         const Finished check = Cli(L"service check --timeout 90 " + c.options);
         EXPECT_EQ(c.refused ? 2u : 0u, check.exitCode) << check.err;
         EXPECT_EQ(c.refused ? 1u : 0u, Occurrences(check.err, said)) << check.err;
+        EXPECT_NE(std::string::npos, check.err.find(c.reason)) << check.err;
     }
+}
 
+// What cannot be judged, or found as the service would start it, is refused
+// before anything is registered, for a user without rights as for an administrator.
+TEST_F(CliFoldersUsersCanChange, ServiceCheckAndInstallRefuseWhatTheServiceCouldNotJudgeOrFind) {
+    const struct {
+        std::wstring options;
+        std::string said;
+    } cases[] = {
+        {L"--check-command \"C:\\windows\\system32\\cmd.exe /c fix.bat\"",
+         "--check-command \"C:\\windows\\system32\\cmd.exe /c fix.bat\": its script fix.bat is not named by a full path"},
+        {L"--require-process hmi.exe --restart-app \"C:\\Program Files\\HMI\\hmi.exe\"",
+         "--restart-app \"C:\\Program Files\\HMI\\hmi.exe\": program C:\\Program not found; a program path with "
+         "blanks is quoted within the value"},
+        {L"--require-process hmi.exe --repair-command \"" + folder->File(L"none.exe") + L" /q\"",
+         "--repair-command \"" + Narrow(folder->File(L"none.exe")) + " /q\": program " +
+             Narrow(folder->File(L"none.exe")) + " not found"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(c.options));
+        std::string unelevated;
+        EXPECT_EQ(2u, RunUnelevated(CommandLine(folder->File(kCliFileName), L"service check --timeout 90 " + c.options),
+                                    folder->Path(), unelevated, kWaitMs));
+        EXPECT_EQ(1u, Occurrences(unelevated, c.said)) << unelevated;
+        const Finished install = Cli(L"service install --timeout 90 " + c.options);
+        EXPECT_EQ(2u, install.exitCode) << install.err;
+        EXPECT_EQ(1u, Occurrences(install.err, c.said)) << install.err;
+        EXPECT_FALSE(ServiceInstalled());
+    }
+}
+
+TEST_F(CliFoldersUsersCanChange, TheKeepAliveWritesNoLogWhereUsersCanChange) {
+    const std::wstring open = folder->File(L"open");
+    ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
+    ASSERT_TRUE(LetEveryoneChange(open));
+    const std::string said = "users can change " + Narrow(open) + ": someone besides SYSTEM, Administrators";
     // Without a provider the keep-alive ends before arming, after its first lines.
     RemoveProvider();
     const Finished run = Cli(L"keepalive --timeout 8 --log " + open + L"\\ka.log");

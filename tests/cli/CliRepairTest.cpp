@@ -121,22 +121,47 @@ TEST_F(CliRepair, ARepairCommandThatFailsTwiceEndsInARefusedRestartAndAReset) {
 }
 
 // Run as an administrator (as Wine runs every program), the keep-alive runs
-// no repair from a folder that users can change: the attempt fails, saying so.
+// no repair that runs or reads anything from a folder that users can
+// change, judged before each run: the attempt fails, saying so.
 TEST_F(CliRepair, AnAdministratorsRepairFromAFolderUsersCanChangeIsNotRun) {
     const std::wstring open = folder->File(L"open");
     ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
     ASSERT_TRUE(LetEveryoneChange(open));
     ASSERT_TRUE(CopyFileW(folder->File(kCheckHelper).c_str(), (open + L"\\" + kCheckHelper).c_str(), FALSE));
     WriteFile(L"fix.txt", "0");
+    WriteFile(L"open\\fix.txt", "0");
+    const std::wstring cases[][2] = {
+        {open + L"\\cli_check_helper.exe check fix.txt", L""},
+        {folder->File(kCheckHelper) + L" check " + open + L"\\fix.txt", L"its argument " + open + L"\\fix.txt: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(c[0]));
+        std::unique_ptr<ChildProcess> keepAlive =
+            StartCli(L"keepalive --timeout 8 --interval 1 --require-process nothere.exe --on-failure reset "
+                     L"--repair-command \"" + c[0] + L"\"");
+        ASSERT_TRUE(WaitUntil([&] { return Occurrences(keepAlive->Err(), "repairs used up") > 0; }, kWaitMs))
+            << keepAlive->Err();
+        EXPECT_NE(std::string::npos, keepAlive->Err().find("repair attempt 1 of 1 failed (repair-command \"" +
+                                                           Narrow(c[0]) + "\"): " + Narrow(c[1]) +
+                                                           "users can change " + Narrow(open) + ": "))
+            << keepAlive->Err();
+        EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+        ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+    }
+}
+
+// The same for a check command: it does not start, and the check fails.
+TEST_F(CliRepair, AnAdministratorsCheckThatReadsFromAFolderUsersCanChangeIsNotRun) {
+    const std::wstring open = folder->File(L"open");
+    ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
+    ASSERT_TRUE(LetEveryoneChange(open));
+    WriteFile(L"open\\ok.txt", "0");
+    const std::wstring command = folder->File(kCheckHelper) + L" check " + open + L"\\ok.txt";
     std::unique_ptr<ChildProcess> keepAlive =
-        StartCli(L"keepalive --timeout 8 --interval 1 --require-process nothere.exe --on-failure reset "
-                 L"--repair-command \"" + open + L"\\cli_check_helper.exe check fix.txt\"");
-    ASSERT_TRUE(WaitUntil([&] { return Occurrences(keepAlive->Err(), "repairs used up") > 0; }, kWaitMs))
-        << keepAlive->Err();
-    EXPECT_NE(std::string::npos, keepAlive->Err().find("repair attempt 1 of 1 failed (repair-command \"" +
-                                                       Narrow(open) + "\\cli_check_helper.exe check fix.txt\"): "
-                                                       "users can change " + Narrow(open) + ": "))
-        << keepAlive->Err();
+        StartCli(L"keepalive --timeout 8 --interval 1 --check-command \"" + command + L"\"");
+    const std::string said = "check failing: command \"" + Narrow(command) + "\" could not start: its argument " +
+                             Narrow(open) + "\\ok.txt: users can change " + Narrow(open) + ": ";
+    EXPECT_TRUE(WaitUntil([&] { return Occurrences(keepAlive->Err(), said) > 0; }, kWaitMs)) << keepAlive->Err();
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
 }
