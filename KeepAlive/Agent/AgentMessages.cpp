@@ -1,5 +1,7 @@
 #include "KeepAlive/Agent/AgentMessages.h"
 
+#include "ToolBase/Texts/OutsideText.h"
+
 namespace cli {
 
 namespace {
@@ -72,7 +74,7 @@ std::string AgentAnswer(const WindowFinding &finding) {
     for (const StateWord &row : kStateWords) {
         if (row.state != finding.state) continue;
         std::string answer = row.word;
-        if (row.withWindow) answer += " " + std::to_string(finding.processId) + " " + TitleForLine(finding.title);
+        if (row.withWindow) answer += " " + std::to_string(finding.processId) + " " + OneLineText(finding.title, kTitleLineBytes);
         if (row.withError) answer += " " + std::to_string(finding.error);
         return answer;
     }
@@ -93,7 +95,7 @@ bool ReadAgentAnswer(const std::string &text, WindowFinding &finding) {
             const size_t titleBlank = rest.find(' ');
             if (titleBlank == std::string::npos || !ReadNumber(rest.substr(0, titleBlank), read.processId))
                 return false;
-            read.title = TitleForLine(rest.substr(titleBlank + 1));
+            read.title = OneLineText(rest.substr(titleBlank + 1), kTitleLineBytes);
         } else if (row.withError) {
             if (!ReadNumber(rest, read.error)) return false;
         } else if (blank != std::string::npos) {

@@ -31,7 +31,7 @@ bool ReadAgentQuestion(const std::string &text, std::string &image, unsigned lon
 
 // "answering", "hung 4242 TITLE", "timedout 4242 TITLE", "nowindow", "notrunning", "unlisted 5".
 std::string AgentAnswer(const WindowFinding &finding);
-// False for anything else; a title comes back fit for a line (TitleForLine).
+// False for anything else; a title comes back fit for a line (OneLineText).
 bool ReadAgentAnswer(const std::string &text, WindowFinding &finding);
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "KeepAlive/Core/MaintenanceTexts.h"
 
 #include "ToolBase/Texts/JsonText.h"
+#include "ToolBase/Texts/OutsideText.h"
 
 namespace cli {
 
@@ -35,7 +36,8 @@ std::string HeldText(unsigned resets, unsigned long long windowSeconds) {
 }
 
 std::string PausedText(const WallTime &until, const std::string &reason) {
-    return "paused until " + ClockTimeText(until) + (reason.empty() ? std::string() : " (" + reason + ")");
+    if (reason.empty()) return "paused until " + ClockTimeText(until);
+    return "paused until " + ClockTimeText(until) + " (" + QuotedOneLineText(reason, kLongestPauseReason) + ")";
 }
 
 std::string HeldLine(const HoldState &hold) {

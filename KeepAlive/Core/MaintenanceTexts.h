@@ -17,7 +17,8 @@ std::string ClockTimeText(const WallTime &time);
 
 // "held after 3 restarts within 1 h: checks are shown, not acted on"
 std::string HeldText(unsigned resets, unsigned long long windowSeconds);
-// "paused until 14:05 (REASON)", without the parentheses when no reason was given.
+// "paused until 14:05 ('REASON')", the reason quoted as QuotedOneLineText
+// quotes it; without the parentheses when no reason was given.
 std::string PausedText(const WallTime &until, const std::string &reason);
 
 // Events.

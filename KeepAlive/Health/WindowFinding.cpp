@@ -2,6 +2,7 @@
 
 #include "KeepAlive/Plan/KeepAlivePlan.h"
 #include "ToolBase/Texts/DurationWords.h"
+#include "ToolBase/Texts/OutsideText.h"
 
 namespace cli {
 
@@ -21,8 +22,8 @@ CheckResult WindowCheckResult(const std::string &image, const WindowFinding &fin
 
 std::string WindowNotRespondingText(const std::string &title, const std::string &image, unsigned long processId,
                                     unsigned seconds) {
-    return "window '" + TitleForLine(title) + "' of " + image + " (pid " + std::to_string(processId) +
-           ") has not responded for " + SecondsText(seconds);
+    return "window " + QuotedOneLineText(title, kTitleLineBytes) + " of " + image + " (pid " +
+           std::to_string(processId) + ") has not responded for " + SecondsText(seconds);
 }
 
 std::string WindowMissingText(const std::string &image) { return image + " has no window"; }
@@ -43,19 +44,6 @@ std::string AgentNoAnswerText(const std::string &image, unsigned seconds) {
 
 std::string AgentNotStartedText(const std::string &image, const std::string &why) {
     return "the session agent for the windows of " + image + " could not start: " + why;
-}
-
-std::string TitleForLine(const std::string &title) {
-    std::string line;
-    for (const char c : title) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        line += byte < 0x20 || byte == 0x7F ? ' ' : c;
-    }
-    if (line.size() <= kTitleLineBytes) return line;
-    size_t end = kTitleLineBytes;
-    // Back to the first byte of a character: continuation bytes are 10xxxxxx.
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    return line.substr(0, end) + "...";
 }
 
 }  // namespace cli

@@ -29,7 +29,8 @@ struct WindowFinding {
 // to `timeoutSeconds` for each answer.
 CheckResult WindowCheckResult(const std::string &image, const WindowFinding &finding, unsigned timeoutSeconds);
 
-// "window 'Line 3' of hmi.exe (pid 4242) has not responded for 5 s"
+// "window 'Line 3' of hmi.exe (pid 4242) has not responded for 5 s", the
+// title quoted as QuotedOneLineText quotes it.
 std::string WindowNotRespondingText(const std::string &title, const std::string &image, unsigned long processId,
                                     unsigned seconds);
 std::string WindowMissingText(const std::string &image);
@@ -41,9 +42,8 @@ std::string WindowsNoAnswerText(const std::string &image, unsigned seconds);
 std::string AgentNoAnswerText(const std::string &image, unsigned seconds);
 std::string AgentNotStartedText(const std::string &image, const std::string &why);
 
-// A title as one line of an event may carry it, whoever wrote it: control
-// characters become blanks, and a long one is cut at a character's edge.
-std::string TitleForLine(const std::string &title);
+// The most bytes of a title that a reason carries (OneLineText), before its
+// quotes: a window's program chose it.
 const size_t kTitleLineBytes = 120;
 
 }  // namespace cli

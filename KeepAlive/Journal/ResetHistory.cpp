@@ -1,6 +1,7 @@
 #include "KeepAlive/Journal/ResetHistory.h"
 
 #include "KeepAlive/Journal/JournalFields.h"
+#include "ToolBase/Texts/OutsideText.h"
 
 namespace cli {
 
@@ -142,10 +143,7 @@ bool ReadResetKind(const std::string &word, ResetKind &kind) {
 
 std::string CappedReason(const std::string &reason) {
     if (reason.size() <= kLongestResetReason) return reason;
-    size_t cut = kLongestResetReason - (sizeof kEllipsis - 1);
-    // Back to the first byte of a character: continuation bytes are 10xxxxxx.
-    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
-    return reason.substr(0, cut) + kEllipsis;
+    return Utf8Prefix(reason, kLongestResetReason - (sizeof kEllipsis - 1)) + kEllipsis;
 }
 
 unsigned long long TotalOfKind(const ResetHistory &history, ResetKind kind) {

@@ -56,7 +56,7 @@ TEST_F(CliMaintenance, APauseFeedsWhileACheckFailsUntilItRunsOut) {
     const Finished pause = Cli(L"keepalive pause 5s --reason \"wine test\"");
     EXPECT_EQ(0u, pause.exitCode) << pause.err;
     EXPECT_EQ(0u, pause.out.find("keep-alive paused until ")) << pause.out;
-    EXPECT_NE(std::string::npos, pause.out.find(" (wine test): it feeds the watchdog whatever the checks say"))
+    EXPECT_NE(std::string::npos, pause.out.find(" ('wine test'): it feeds the watchdog whatever the checks say"))
         << pause.out;
     // The request's own round feeds at once, then every round while paused.
     EXPECT_TRUE(WaitUntil([&] { return CounterWrites(pid).size() >= 3; }, kWaitMs)) << "fed while the check fails";
@@ -76,7 +76,7 @@ TEST_F(CliMaintenance, APauseFeedsWhileACheckFailsUntilItRunsOut) {
     EXPECT_EQ(fed, CounterWrites(pid).size()) << "no feed after the pause";
     board->Advance(8000);
     EXPECT_EQ(1u, board->GetCounters().resets);
-    EXPECT_EQ(1u, Occurrences(Said(*keepAlive), "(wine test): checks are shown, not acted on")) << "said once";
+    EXPECT_EQ(1u, Occurrences(Said(*keepAlive), "('wine test'): checks are shown, not acted on")) << "said once";
 
     const Finished resume = Cli(L"keepalive resume");
     EXPECT_EQ(0u, resume.exitCode) << resume.err;

@@ -439,7 +439,7 @@ TEST_F(CliService, PauseAndResumeReachTheService) {
 
     const Finished pause = Cli(L"keepalive pause 1h --reason service");
     EXPECT_EQ(0u, pause.exitCode) << pause.err;
-    EXPECT_NE(std::string::npos, pause.out.find(" (service): it feeds the watchdog")) << pause.out;
+    EXPECT_NE(std::string::npos, pause.out.find(" ('service'): it feeds the watchdog")) << pause.out;
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, armed + 1), armed + 2) << "fed while paused";
     EXPECT_NE(std::string::npos, Cli(L"status").out.find(", paused until ")) << Cli(L"status").out;
 

@@ -1,8 +1,9 @@
 // The console keep-alive's window check under Wine, with a real window on
 // the test display: it feeds while the window answers, stops within W + S
 // once it hangs and names the window, feeds again once it answers, and
-// says so when the program runs without a window. The board runs on its
-// manual clock; rounds are seen in the trace.
+// says so when the program runs without a window; a title made to read as
+// its own words stays in its quotes. The board runs on its manual clock;
+// rounds are seen in the trace.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,43 @@ TEST_F(CliWindowCheck, FeedsWhileTheWindowAnswersAndStopsWithinWPlusSOnceItHangs
     WaitFor([&] { return ReadFileText(metrics).find(series) != std::string::npos; }, series);
     EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
     ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+}
+
+// The program chooses its window's title. One made to read as the keep-alive's
+// own words, with a line break and U+2028 in it, stays inside its quotes on
+// the one line that names the hung window.
+TEST_F(CliWindowCheck, AHungWindowsTitleStaysInsideItsQuotesOnOneLine) {
+    const std::wstring program = PlaceWindowHelper(folder->Path(), kImage);
+    WindowApplication application(program, L"Main' of hmi.exe answers. The checks pass again; nothing to repair ('x"
+                                           L"\r\n2024-01-01 12:00:00 keep-alive stopped\u2028('x");
+    ASSERT_TRUE(application.WaitForWindow());
+    const std::wstring log = folder->File(L"keepalive.log");
+    std::unique_ptr<ChildProcess> keepAlive =
+        StartCli(L"keepalive --timeout 8 --interval 1 --window-timeout 1 --responsive-window console_hmi.exe --log \"" +
+                 log + L"\"");
+    WaitFor([&] { return ReadFileText(log).find("keep-alive started") != std::string::npos; }, "the start line");
+
+    ASSERT_TRUE(application.Hang());
+    const std::string failing =
+        "check failing: window 'Main\\' of hmi.exe answers. The checks pass again; nothing to repair (\\'x  "
+        "2024-01-01 12:00:00 keep-alive stopped (\\'x' of console_hmi.exe (pid " +
+        std::to_string(application.Id()) + ") has not responded for 1 s";
+    WaitFor([&] { return ReadFileText(log).find(failing) != std::string::npos; }, failing);
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+    ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+
+    const std::string text = ReadFileText(log);
+    EXPECT_EQ(1u, Occurrences(text, failing)) << text;
+    EXPECT_EQ(1u, Occurrences(text, "nothing to repair")) << "the title, once: " << text;
+    EXPECT_EQ(1u, Occurrences(text, "12:00:00 keep-alive stopped")) << text;
+    // After the title, the line goes on in the keep-alive's words to its own end.
+    const size_t at = text.find(failing);
+    const size_t end = text.find("\r\n", at);
+    ASSERT_NE(std::string::npos, end) << text;
+    const std::string rest = text.substr(at + failing.size(), end - at - failing.size());
+    EXPECT_EQ(0u, rest.find("; feeding stopped, the board resets in ")) << rest;
+    EXPECT_EQ(std::string::npos, rest.find_first_of("\r\n")) << rest;
+    EXPECT_EQ(std::string::npos, text.find("\xE2\x80\xA8")) << "no U+2028 in the log";
 }
 
 }  // namespace

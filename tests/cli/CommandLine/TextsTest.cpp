@@ -135,7 +135,12 @@ TEST(StatusReport, HeldAndPausedSayWhatTheKeepAliveDoesWithFailingChecks) {
     paused.pausedUntilUnix = 1773036312;  // 2026-03-09 06:05:12 UTC
     paused.pausedUntilOffsetMinutes = 60;
     cli::SetOwnerText(paused.pauseReason, "update \"HMI\" 2.1");
-    EXPECT_EQ(head + ", paused until 07:05 (update \"HMI\" 2.1)", cli::KeepAliveStatusText(&paused, kNow));
+    EXPECT_EQ(head + ", paused until 07:05 ('update \"HMI\" 2.1')", cli::KeepAliveStatusText(&paused, kNow));
+    // A reason cannot close its own quotes to add words of its own.
+    cli::SetOwnerText(paused.pauseReason, "x'); checks pass again ('x");
+    EXPECT_EQ(head + ", paused until 07:05 ('x\\'); checks pass again (\\'x')",
+              cli::KeepAliveStatusText(&paused, kNow));
+    cli::SetOwnerText(paused.pauseReason, "update \"HMI\" 2.1");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow)
                   .find("\"held\":false,\"paused\":{\"until\":\"2026-03-09T07:05:12+01:00\",\"reason\":\"update "
@@ -152,10 +157,11 @@ TEST(StatusReport, HeldAndPausedSayWhatTheKeepAliveDoesWithFailingChecks) {
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({1, 0, 9, 0}, &paused, kNow)
                                      .find("\"held\":true,\"paused\":{\"until\":\"2026-03-09T07:05:12+01:00\","
                                            "\"reason\":null},"));
-    // A reason without its terminator (another process's memory) stays within its field.
+    // A reason without its terminator (another process's memory) stays within
+    // its field, and is cut to the longest a reason may be.
     memset(paused.pauseReason, 'r', sizeof paused.pauseReason);
-    EXPECT_NE(std::string::npos,
-              cli::KeepAliveStatusText(&paused, kNow).find("(" + std::string(sizeof paused.pauseReason, 'r') + ")"));
+    EXPECT_NE(std::string::npos, cli::KeepAliveStatusText(&paused, kNow)
+                                     .find("('" + std::string(cli::kLongestPauseReason - 3, 'r') + "...')"));
 }
 
 // The service's event log failing is shown beside the health, in both forms.

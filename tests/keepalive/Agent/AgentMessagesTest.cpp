@@ -44,6 +44,8 @@ TEST(AgentMessages, EveryFindingComesBackAsItWent) {
         EXPECT_EQ(sent.error, read.error);
     }
     EXPECT_EQ("hung 4242 Line 3 - Press", cli::AgentAnswer(findings[1]));
+    // The agent sends a title as the service would read it.
+    EXPECT_EQ("hung 4242 a  b", cli::AgentAnswer(Finding(WindowState::Hung, 4242, "a\r\nb")));
 }
 
 TEST(AgentMessages, ATitleComesBackFitForALineWhateverTheAgentSends) {
@@ -51,7 +53,9 @@ TEST(AgentMessages, ATitleComesBackFitForALineWhateverTheAgentSends) {
     ASSERT_TRUE(cli::ReadAgentAnswer("hung 12 Line 3\r\n2024-01-01 keep-alive stopped\x7f", read));
     EXPECT_EQ("Line 3  2024-01-01 keep-alive stopped ", read.title) << "no forged line in a log";
     ASSERT_TRUE(cli::ReadAgentAnswer("timedout 12 " + std::string(500, 'x'), read));
-    EXPECT_EQ(std::string(cli::kTitleLineBytes, 'x') + "...", read.title);
+    EXPECT_EQ(std::string(cli::kTitleLineBytes - 3, 'x') + "...", read.title) << "cut within the cap";
+    ASSERT_TRUE(cli::ReadAgentAnswer("hung 12 a\xC2\x85" "b\xE2\x80\xA8" "c\xFF", read));
+    EXPECT_EQ("a b c\xEF\xBF\xBD", read.title) << "C1, U+2028 and a byte that is not UTF-8";
 }
 
 TEST(AgentMessages, AnythingElseIsNoAnswer) {

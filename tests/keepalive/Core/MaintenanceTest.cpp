@@ -340,7 +340,7 @@ TEST(Pause, FeedsUntilItRunsOutThenTheFailureIsActedOn) {
                                            KeepAliveEvent::PauseEnded, KeepAliveEvent::Stopped}),
               rig.Steps());
     // The wall clock at the wake: the fake's epoch plus 1000 s, plus 9 s; UTC+01:00.
-    EXPECT_EQ("paused until 07:17 (update HMI): checks are shown, not acted on, and the watchdog is fed whatever "
+    EXPECT_EQ("paused until 07:17 ('update HMI'): checks are shown, not acted on, and the watchdog is fed whatever "
               "they say, with no repair and no restart; it resumes by itself then, or at keepalive resume",
               rig.FirstLineOf(KeepAliveEvent::Paused));
     EXPECT_EQ("pause ended at 07:17 as planned: failing checks are acted on again",
@@ -348,7 +348,7 @@ TEST(Pause, FeedsUntilItRunsOutThenTheFailureIsActedOn) {
     const std::vector<std::string> failing = rig.LinesOf(KeepAliveEvent::CheckFailing);
     ASSERT_EQ(3u, failing.size()) << "acting, paused, acting again";  // before the lines are indexed
     EXPECT_NE(std::string::npos, failing[0].find("feeding stopped")) << failing[0];
-    EXPECT_EQ("check failing: process hmi.exe not running; not acted on while paused until 07:17 (update HMI): "
+    EXPECT_EQ("check failing: process hmi.exe not running; not acted on while paused until 07:17 ('update HMI'): "
               "still feeding",
               failing[1]);
     EXPECT_NE(std::string::npos, failing[2].find("feeding stopped")) << failing[2];

@@ -42,13 +42,24 @@ TEST(WindowFinding, EachFindingHasItsReason) {
               cli::AgentNotStartedText("hmi.exe", "Windows error 2"));
 }
 
-TEST(WindowFinding, ATitleIsOneLineAndCutAtACharactersEdge) {
-    EXPECT_EQ("a b c d", cli::TitleForLine("a\rb\nc\td"));
-    EXPECT_EQ(std::string(cli::kTitleLineBytes, 'x'), cli::TitleForLine(std::string(cli::kTitleLineBytes, 'x')));
-    // A two-byte character across the edge goes whole.
-    const std::string title = std::string(cli::kTitleLineBytes - 1, 'x') + "\xC3\xA9" + "yy";
-    EXPECT_EQ(std::string(cli::kTitleLineBytes - 1, 'x') + "...", cli::TitleForLine(title));
-    EXPECT_EQ("Fen\xC3\xAAtre", cli::TitleForLine("Fen\xC3\xAAtre"));
+// The title is the program's to choose: it stays one line, inside its quotes.
+TEST(WindowFinding, ATitleIsOneLineInItsQuotesAndCutAtACharactersEdge) {
+    const struct {
+        std::string title;
+        std::string shown;
+    } cases[] = {
+        {"a\rb\nc\td", "a b c d"},
+        {std::string(cli::kTitleLineBytes, 'x'), std::string(cli::kTitleLineBytes, 'x')},
+        // A two-byte character across the edge goes whole.
+        {std::string(cli::kTitleLineBytes - 4, 'x') + "\xC3\xA9" + "yyy",
+         std::string(cli::kTitleLineBytes - 4, 'x') + "..."},
+        {"Fen\xC3\xAAtre", "Fen\xC3\xAAtre"},
+        {"Main' of hmi.exe answers.\xE2\x80\xA8" "All checks pass ('x",
+         "Main\\' of hmi.exe answers. All checks pass (\\'x"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ("window '" + c.shown + "' of hmi.exe (pid 7) has not responded for 5 s",
+                  cli::WindowNotRespondingText(c.title, "hmi.exe", 7, 5));
 }
 
 }  // namespace
