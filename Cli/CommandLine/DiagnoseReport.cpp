@@ -155,6 +155,9 @@ DiagnoseItem Service(const DiagnoseFacts &facts) {
     if (facts.serviceState != "running")
         return Warn("service", detail,
                     "start it (sc start Tarrow_WDT_KeepAlive), and see its events in the Application log");
+    if (!facts.serviceNameAlone.empty())
+        return Warn("service", detail + "; " + facts.serviceNameAlone,
+                    "install it again with each program's full path (--require-process \"C:\\Program Files\\HMI\\hmi.exe\")");
     return Ok("service", detail);
 }
 

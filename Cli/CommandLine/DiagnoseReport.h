@@ -47,6 +47,7 @@ struct DiagnoseFacts {
     bool serviceRegistered = false;
     std::string serviceState;    // "running", "stopped", ...
     std::string serviceOptions;  // the keep-alive options it starts with, as stored
+    std::string serviceNameAlone;  // what its checks by image name alone let any user do (NameAloneSummaryText)
 
     std::string recordFolder;
     FolderTrust recordFolderTrust = FolderTrust::Missing;

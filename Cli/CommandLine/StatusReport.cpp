@@ -56,11 +56,13 @@ std::string KeepAliveStatusText(const KeepAliveOwner *keepAlive, unsigned long l
     if (!keepAlive) return "not running";
     const std::string maintenance = MaintenanceStatusText(*keepAlive);
     const std::string eventLog = OwnerText(keepAlive->eventLogProblem);
+    const std::string nameAlone = OwnerText(keepAlive->nameAlone);
     return std::string(keepAlive->service ? "service" : "console") + ", process " +
            std::to_string(keepAlive->processId) + ", timeout " + std::to_string(keepAlive->timeoutSeconds) +
            " s, interval " + std::to_string(keepAlive->intervalSeconds) + " s, " + HealthText(*keepAlive, nowTick) +
            (maintenance.empty() ? std::string() : ", " + maintenance) +
-           (eventLog.empty() ? std::string() : "; event log: " + eventLog);
+           (eventLog.empty() ? std::string() : "; event log: " + eventLog) +
+           (nameAlone.empty() ? std::string() : "; warning: " + nameAlone);
 }
 
 std::string FormatStatusLines(const WatchdogState &state, const KeepAliveOwner *keepAlive,
@@ -91,6 +93,9 @@ std::string FormatStatusJson(const WatchdogState &state, const KeepAliveOwner *k
                         ",\"step\":" +
                         (OwnerText(keepAlive->step).empty() ? std::string("null")
                                                              : JsonString(OwnerText(keepAlive->step))) +
+                        ",\"warning\":" +
+                        (OwnerText(keepAlive->nameAlone).empty() ? std::string("null")
+                                                                  : JsonString(OwnerText(keepAlive->nameAlone))) +
                         "}";
     return "{\"active\":" + std::to_string(state.active) + ",\"mode\":" + std::to_string(state.mode) +
            ",\"counter\":" + std::to_string(state.counter) + ",\"status\":" +

@@ -14,6 +14,7 @@
 #include "KeepAlive/Published/KeepAliveInstance.h"
 #include "KeepAlive/Service/EventSourceRegistration.h"
 #include "KeepAlive/ServiceTexts/ServiceIdentity.h"
+#include "KeepAlive/ServiceTexts/ServiceTexts.h"
 #include "PortProvider.h"
 #include "Tarrow_WDT.h"
 #include "ToolBase/System/AdministratorRights.h"
@@ -111,6 +112,7 @@ void ReadService(DiagnoseFacts &facts, unsigned long &intervalSeconds) {
     KeepAlivePlan plan = {};
     std::string error;
     if (!args.empty() && ParseKeepAliveOptions(args, 0, plan, error)) {
+        facts.serviceNameAlone = NameAloneSummaryText(ChecksByNameAlone(plan));
         facts.metricsFile = plan.metricsFile;
         intervalSeconds = plan.intervalSeconds;
     }

@@ -1,5 +1,6 @@
 #include "KeepAlive/Agent/AgentMessages.h"
 
+#include "ToolBase/Texts/FullPath.h"
 #include "ToolBase/Texts/OutsideText.h"
 
 namespace cli {
@@ -63,8 +64,9 @@ bool ReadAgentQuestion(const std::string &text, std::string &image, unsigned lon
         return false;
     const std::string name = text.substr(blank + 1);
     if (name.empty() || name.size() > kLongestImageName) return false;
+    const bool path = IsFullPath(name);
     for (const char c : name)
-        if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+        if ((!path && (c == '\\' || c == '/' || c == ':')) || static_cast<unsigned char>(c) < 0x20) return false;
     image = name;
     timeoutMs = wait;
     return true;

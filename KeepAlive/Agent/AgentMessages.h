@@ -24,9 +24,10 @@ std::string AgentPipeName(const std::string &token);
 // The command the service starts the agent with, after its program.
 const char kAgentCommand[] = "session-agent";
 
-// "window 4800 hmi.exe": look at hmi.exe's windows, waiting up to 4.8 s in all.
+// "window 4800 hmi.exe": look at hmi.exe's windows, waiting up to 4.8 s in
+// all; the program may be named by its full path instead.
 std::string AgentQuestion(const std::string &image, unsigned long timeoutMs);
-// False for anything else, or an image name that is a path or too long.
+// False for anything else, or a name that is a path but not a full one, or too long.
 bool ReadAgentQuestion(const std::string &text, std::string &image, unsigned long &timeoutMs);
 
 // "answering", "hung 4242 TITLE", "timedout 4242 TITLE", "nowindow", "notrunning", "unlisted 5".

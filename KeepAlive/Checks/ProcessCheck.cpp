@@ -7,8 +7,8 @@
 
 namespace cli {
 
-ProcessCheck::ProcessCheck(const std::string &imageName, std::shared_ptr<RoundProcessList> processes)
-    : m_name(imageName), m_wideName(Wide(imageName)), m_processes(std::move(processes)), m_process(nullptr) {}
+ProcessCheck::ProcessCheck(const std::string &program, std::shared_ptr<RoundProcessList> processes)
+    : m_name(program), m_program(Wide(program)), m_processes(std::move(processes)), m_process(nullptr) {}
 
 ProcessCheck::~ProcessCheck() {
     if (m_process) CloseHandle(m_process);
@@ -19,13 +19,19 @@ CheckResult ProcessCheck::Run() {
     if (m_process) CloseHandle(m_process);
     m_process = nullptr;
 
-    const ProcessLookup lookup = m_processes->Find(m_wideName);
+    const ProcessLookup lookup = m_processes->Find(m_program);
     if (!lookup.listed)
         return Failing("process " + m_name + ": the process list is unavailable (Windows error " +
                        std::to_string(lookup.error) + ")");
     if (!lookup.found) return Failing(ProcessNotRunningText(m_name));
-    // Without the right to wait on it, the next round looks again.
-    m_process = OpenProcess(SYNCHRONIZE, FALSE, lookup.id);
+    // Without the right to wait on it, the next round looks again. By path,
+    // the handle is asked again, since the id may be another's by now.
+    m_process = OpenProcess(SYNCHRONIZE | (m_program.ByPath() ? PROCESS_QUERY_LIMITED_INFORMATION : 0), FALSE, lookup.id);
+    if (m_process && !m_program.Runs(m_process)) {
+        CloseHandle(m_process);
+        m_process = nullptr;
+        return Failing(ProcessNotRunningText(m_name));
+    }
     return Passing();
 }
 

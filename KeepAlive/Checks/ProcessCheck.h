@@ -1,4 +1,5 @@
-// A process with a given image name runs (case-insensitive, e.g. "hmi.exe").
+// A process of a given program runs: by image name (case-insensitive, e.g.
+// "hmi.exe"), or by full path, which a copy elsewhere does not satisfy.
 // A process found once is watched through a handle to it, which costs one
 // wait per round instead of a look at the process list; while the handle is
 // open its id cannot be reused, so the name it was found by still holds.
@@ -17,7 +18,8 @@ namespace cli {
 
 class ProcessCheck : public HealthCheck {
 public:
-    ProcessCheck(const std::string &imageName, std::shared_ptr<RoundProcessList> processes);
+    // `program`: an image name or a full path (ProgramMatch).
+    ProcessCheck(const std::string &program, std::shared_ptr<RoundProcessList> processes);
     ~ProcessCheck() override;
     ProcessCheck(const ProcessCheck &) = delete;
     ProcessCheck &operator=(const ProcessCheck &) = delete;
@@ -27,7 +29,7 @@ public:
 
 private:
     std::string m_name;
-    std::wstring m_wideName;
+    ProgramMatch m_program;
     std::shared_ptr<RoundProcessList> m_processes;
     void *m_process;  // the process last found, or null
 };

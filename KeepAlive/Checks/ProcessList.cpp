@@ -7,6 +7,58 @@
 
 namespace cli {
 
+namespace {
+
+bool SameText(const std::wstring &a, const std::wstring &b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// Full, without "..", and long ("C:\PROGRA~1\..." as "C:\Program Files\..."), as a process's image is named.
+std::wstring NormalPath(const std::wstring &path) {
+    wchar_t full[MAX_PATH * 2];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+    if (length == 0 || length >= MAX_PATH * 2) return path;
+    wchar_t longer[MAX_PATH * 2];
+    const DWORD longLength = GetLongPathNameW(full, longer, MAX_PATH * 2);
+    return longLength && longLength < MAX_PATH * 2 ? std::wstring(longer, longLength) : std::wstring(full, length);
+}
+
+}  // namespace
+
+ProgramMatch::ProgramMatch(const std::wstring &program) {
+    const size_t slash = program.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        m_image = program;
+        return;
+    }
+    m_path = NormalPath(program);
+    const size_t last = m_path.find_last_of(L"\\/");
+    m_image = last == std::wstring::npos ? m_path : m_path.substr(last + 1);
+}
+
+bool ProgramMatch::ImageMatches(const std::wstring &imageName) const { return SameText(imageName, m_image); }
+
+bool ProgramMatch::Runs(void *process) const { return !ByPath() || RunsImage(ImagePathOf(process)); }
+
+bool ProgramMatch::RunsImage(const std::wstring &imagePath) const {
+    // The system names a process's image in full, long form already.
+    return !ByPath() || (!imagePath.empty() && SameText(imagePath, m_path));
+}
+
+bool ProgramMatch::Runs(unsigned long processId) const {
+    if (!ByPath()) return true;
+    Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    return process.Valid() && Runs(process.Get());
+}
+
+std::wstring ImagePathOf(void *process) {
+    wchar_t path[MAX_PATH * 2];
+    DWORD length = MAX_PATH * 2;
+    if (!QueryFullProcessImageNameW(process, 0, path, &length)) return std::wstring();
+    return std::wstring(path, length);
+}
+
 bool ListRunningProcesses(std::vector<RunningProcess> &processes, unsigned long &error) {
     Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.Valid()) {
@@ -21,7 +73,7 @@ bool ListRunningProcesses(std::vector<RunningProcess> &processes, unsigned long 
     return true;
 }
 
-ProcessLookup RoundProcessList::Find(const std::wstring &imageName) {
+ProcessLookup RoundProcessList::Find(const ProgramMatch &program) {
     // A list that could not be taken stays so for the round: one try a round.
     if (!m_taken) {
         m_taken = true;
@@ -31,9 +83,7 @@ ProcessLookup RoundProcessList::Find(const std::wstring &imageName) {
     }
     if (!m_listed) return {false, m_error, false, 0};
     for (const RunningProcess &process : m_processes)
-        if (CompareStringOrdinal(process.imageName.c_str(), static_cast<int>(process.imageName.size()),
-                                 imageName.c_str(), static_cast<int>(imageName.size()), TRUE) == CSTR_EQUAL)
-            return {true, 0, true, process.id};
+        if (program.ImageMatches(process.imageName) && program.Runs(process.id)) return {true, 0, true, process.id};
     return {true, 0, false, 0};
 }
 

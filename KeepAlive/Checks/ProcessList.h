@@ -11,6 +11,32 @@
 
 namespace cli {
 
+// A program as a check names it: by its image name alone ("hmi.exe"), which
+// any program of that file name matches, whoever runs it from wherever; or
+// by its full path, which only processes running that very file match.
+class ProgramMatch {
+public:
+    // `program`: an image name, or a full path ("C:\Program Files\HMI\hmi.exe").
+    explicit ProgramMatch(const std::wstring &program);
+    bool ByPath() const { return !m_path.empty(); }
+    const std::wstring &Image() const { return m_image; }
+    // Compared without case, as Windows does.
+    bool ImageMatches(const std::wstring &imageName) const;
+    // A process of a matching image runs this program: its image is the
+    // path (QueryFullProcessImageNameW), or the match is by name alone.
+    bool Runs(void *process) const;
+    bool Runs(unsigned long processId) const;
+    // The same for a process whose image's full path is known.
+    bool RunsImage(const std::wstring &imagePath) const;
+
+private:
+    std::wstring m_image;
+    std::wstring m_path;  // full and long, or empty
+};
+
+// The full path of the file a process runs; empty when it cannot be told.
+std::wstring ImagePathOf(void *process);
+
 struct RunningProcess {
     unsigned long id;
     std::wstring imageName;  // "hmi.exe"
@@ -33,8 +59,8 @@ public:
 
     // A round begins: the next lookup lists the processes again.
     void Forget() { m_taken = false; }
-    // A process with this image name, compared without case as Windows does.
-    ProcessLookup Find(const std::wstring &imageName);
+    // A process of `program` (ProgramMatch), compared without case as Windows does.
+    ProcessLookup Find(const ProgramMatch &program);
 
 private:
     ProcessLister m_lister;

@@ -48,6 +48,7 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::RestartAsked, EventSeverity::Error},
     {KeepAliveEvent::RestartRefused, EventSeverity::Error},
     {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
+    {KeepAliveEvent::NamedByImageAlone, EventSeverity::Warning},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

@@ -44,6 +44,9 @@ struct KeepAliveOwner {
     // What it does about a failure, in words: "repairing (attempt 1 of 2):
     // restart-app C:\HMI\hmi.exe"; empty while it only watches.
     char step[200];
+    // The service's checks that name their program alone, which any user's
+    // program of that name answers for; empty when none.
+    char nameAlone[240];
 };
 
 // Cut to fit, always terminated.

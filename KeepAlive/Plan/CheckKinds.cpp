@@ -1,6 +1,7 @@
 #include "KeepAlive/Plan/CheckKinds.h"
 
 #include "ToolBase/Texts/DurationWords.h"
+#include "ToolBase/Texts/FullPath.h"
 #include "ToolBase/Texts/QuotedArgument.h"
 
 namespace cli {
@@ -42,6 +43,14 @@ std::vector<PlannedCheck> PlannedChecks(const KeepAlivePlan &plan) {
     for (const CheckKind &kind : kCheckKinds)
         for (const std::string &target : kind.targets(plan)) checks.push_back({kind.id, target});
     return checks;
+}
+
+std::vector<PlannedCheck> ChecksByNameAlone(const KeepAlivePlan &plan) {
+    std::vector<PlannedCheck> named;
+    for (const PlannedCheck &check : PlannedChecks(plan))
+        if (kCheckKinds[check.kind].nameAlone != NameAlone::NoProgram && !IsFullPath(check.target))
+            named.push_back(check);
+    return named;
 }
 
 bool HasHealthChecks(const KeepAlivePlan &plan) { return !PlannedChecks(plan).empty(); }

@@ -25,6 +25,15 @@ enum class ServicePath {
                   // in a folder that only administrators can change
 };
 
+// What a user's own program, of the image name a check names its program
+// by, does to that check when the name stands alone (no full path).
+enum class NameAlone {
+    NoProgram,  // the target names no program
+    Satisfies,  // it passes the check for the program: the service warns, and gives the path form
+    Trips,      // it can fail the check, and the service then repairs or resets the machine:
+                // a new service refuses it, a stored one warns
+};
+
 struct CheckKind {
     CheckKindId id;
     const char *metricsKind;  // the series' kind label: "process"
@@ -35,6 +44,7 @@ struct CheckKind {
     const char *needs;        // what the value is, for "needs a value" messages
     const char *help;         // what it checks, one line or several, for the help
     ServicePath servicePath;
+    NameAlone nameAlone;
     // The targets the plan gives this kind; none when it is not checked.
     std::vector<std::string> (*targets)(const KeepAlivePlan &plan);
     // One target as the start line names it: "process hmi.exe".
@@ -54,26 +64,33 @@ std::vector<std::string> WindowTargets(const KeepAlivePlan &plan);
 std::string WindowDescription(const std::string &name, const KeepAlivePlan &plan);
 
 inline constexpr CheckKind kCheckKinds[kCheckKindCount] = {
-    {kProcessKind, "process", "--require-process", true, "NAME", false, "an image name such as hmi.exe",
-     "a process with this image name runs (hmi.exe).", ServicePath::Any, ProcessTargets, ProcessDescription},
+    {kProcessKind, "process", "--require-process", true, "NAME", false,
+     "an image name such as hmi.exe, or the program's full path",
+     "a process with this image name runs (hmi.exe); named by\n"
+     "its full path, only that very program counts.",
+     ServicePath::Any, NameAlone::Satisfies, ProcessTargets, ProcessDescription},
     {kHeartbeatKind, "heartbeat", "--heartbeat-file", true, "PATH", false, "the path of a file the application writes",
      "the file was written within --heartbeat-age A\n"
      "(default T); a missing file fails.",
-     ServicePath::FullTarget, HeartbeatTargets, HeartbeatDescription},
+     ServicePath::FullTarget, NameAlone::NoProgram, HeartbeatTargets, HeartbeatDescription},
     {kCommandKind, "command", "--check-command", true, "CMD", true, "a command line in quotes",
      "CMD exits 0 within --check-timeout C (default S, or\n"
      "less so that S + commands x C + 1 s stays below T); no\n"
      "window, no shell unless CMD names one, output discarded.",
-     ServicePath::FullProgram, CommandTargets, CommandDescription},
+     ServicePath::FullProgram, NameAlone::NoProgram, CommandTargets, CommandDescription},
     {kMemoryKind, "memory", "--min-free-memory", false, "MB", false, "whole megabytes (\"200\")",
-     "at least MB megabytes of physical memory are free.", ServicePath::Any, MemoryTargets, MemoryDescription},
-    {kWindowKind, "window", "--responsive-window", true, "NAME", false, "an image name such as hmi.exe",
+     "at least MB megabytes of physical memory are free.", ServicePath::Any, NameAlone::NoProgram, MemoryTargets,
+     MemoryDescription},
+    {kWindowKind, "window", "--responsive-window", true, "NAME", false,
+     "an image name such as hmi.exe, or the program's full path",
      "every visible top-level window of the processes with\n"
-     "this image name in the user's session answers within\n"
+     "this image name (or running the program at this full\n"
+     "path) in the user's session answers within\n"
      "--window-timeout W (default 5 s, or less so that the\n"
      "plan fits; at most S); the service asks through an\n"
-     "agent it starts in the console session.",
-     ServicePath::Any, WindowTargets, WindowDescription},
+     "agent it starts in the console session, and takes\n"
+     "only the full path.",
+     ServicePath::Any, NameAlone::Trips, WindowTargets, WindowDescription},
 };
 
 constexpr bool KindRowsInIdOrder() {
@@ -92,6 +109,9 @@ struct PlannedCheck {
 // The plan's checks in the one order: kind by kind as the rows stand, each
 // kind's targets as given.
 std::vector<PlannedCheck> PlannedChecks(const KeepAlivePlan &plan);
+
+// The plan's checks that name their program by its image name alone.
+std::vector<PlannedCheck> ChecksByNameAlone(const KeepAlivePlan &plan);
 
 // Whether the plan watches anything beyond its own process.
 bool HasHealthChecks(const KeepAlivePlan &plan);

@@ -4,6 +4,7 @@
 #include <stddef.h>
 
 #include "KeepAlive/Health/HealthCheckTexts.h"
+#include "ToolBase/Texts/FullPath.h"
 
 namespace cli {
 
@@ -30,8 +31,6 @@ bool ShareAt(const std::string &text, size_t at) {
     return at + 2 < text.size() && text[at] == '\\' && text[at + 1] == '\\' && text[at + 2] != '?' &&
            text[at + 2] != '.' && text[at + 2] != '\\';
 }
-
-bool IsFull(const std::string &path) { return DriveAt(path, 0) || ShareAt(path, 0); }
 
 // The file name of a program path, lower case, ".exe" added when it has no extension.
 std::string ImageOf(const std::string &program) {
@@ -82,9 +81,9 @@ std::string CmdProblem(const std::vector<std::string> &arguments) {
         }
         if (!commandWord) continue;
         commandWord = false;
-        if (IsFull(argument)) continue;
+        if (IsFullPath(argument)) continue;
         const std::string word = FirstWord(argument);
-        if (!word.empty() && !IsFull(word) && !IsCmdBuiltin(word)) return NotFullText(word);
+        if (!word.empty() && !IsFullPath(word) && !IsCmdBuiltin(word)) return NotFullText(word);
     }
     return std::string();
 }
@@ -99,7 +98,7 @@ std::string PowerShellProblem(const std::vector<std::string> &arguments) {
             return "its encoded command cannot be judged";
         if (std::string("file").compare(0, name.size(), name) == 0) {
             if (i + 1 >= arguments.size()) return std::string();
-            return IsFull(arguments[i + 1]) ? std::string() : NotFullText(arguments[i + 1]);
+            return IsFullPath(arguments[i + 1]) ? std::string() : NotFullText(arguments[i + 1]);
         }
     }
     return std::string();
@@ -112,7 +111,7 @@ std::string FirstArgumentProblem(const std::vector<std::string> &arguments, bool
         std::string script = arguments[i];
         if (script.compare(0, 2, "//") == 0) continue;
         if (dll) script = script.substr(0, script.find(','));
-        return IsFull(script) ? std::string() : NotFullText(script);
+        return IsFullPath(script) ? std::string() : NotFullText(script);
     }
     return std::string();
 }

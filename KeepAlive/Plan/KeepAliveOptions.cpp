@@ -1,10 +1,13 @@
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 
+#include "ToolBase/Texts/FullPath.h"
+
 #include "Duration.h"
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/CheckKinds.h"
 #include "KeepAlive/Plan/RecoveryPlan.h"
 #include "ToolBase/Texts/DurationWords.h"
+#include "ToolBase/Texts/FullPath.h"
 #include "ToolBase/Texts/QuotedArgument.h"
 #include "WholeNumber.h"
 
@@ -127,9 +130,28 @@ bool DisableOnExitRule(const Given &given, KeepAlivePlan &plan, std::string &) {
     return true;
 }
 
+// A program as the process list names it ("hmi.exe"), or by its full path,
+// which a copy elsewhere does not match.
+bool ProgramsRule(CheckKindId kind, const std::vector<std::string> &programs, std::string &error) {
+    const std::string option = kCheckKinds[kind].option;
+    for (const std::string &program : programs) {
+        if (program.find_first_not_of(" \t") == std::string::npos) {
+            error = option + " needs a value; use " + kCheckKinds[kind].needs;
+            return false;
+        }
+        const bool folder = program.find_first_of("\\/:") != std::string::npos;
+        if (folder && (!IsFullPath(program) || program.find_last_of("\\/") == program.size() - 1)) {
+            error = option + " " + Quoted(program) + " is neither an image name nor a program's full path; use " +
+                    "\"hmi.exe\" or \"C:\\Program Files\\HMI\\hmi.exe\"";
+            return false;
+        }
+    }
+    return EachOnce(option.c_str(), programs, true, error);
+}
+
 bool RequireProcessRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.requiredProcesses = given.Values(kRequireProcess);
-    return EachOnce(kCheckKinds[kProcessKind].option, plan.requiredProcesses, true, error);
+    return ProgramsRule(kProcessKind, plan.requiredProcesses, error);
 }
 
 bool HeartbeatFileRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
@@ -231,22 +253,9 @@ bool MinFreeMemoryRule(const Given &given, KeepAlivePlan &plan, std::string &err
     return true;
 }
 
-// An image name as the process list shows it: no folder, no drive.
 bool ResponsiveWindowRule(const Given &given, KeepAlivePlan &plan, std::string &error) {
     plan.responsiveWindows = given.Values(kResponsiveWindow);
-    const std::string option = kCheckKinds[kWindowKind].option;
-    for (const std::string &name : plan.responsiveWindows) {
-        if (name.find_first_of("\\/:") != std::string::npos) {
-            error = option + " " + Quoted(name) + " is a path, not an image name; use the program's file name "
-                    "alone (\"hmi.exe\")";
-            return false;
-        }
-        if (name.find_first_not_of(" \t") == std::string::npos) {
-            error = option + " needs a value; use " + kCheckKinds[kWindowKind].needs;
-            return false;
-        }
-    }
-    return EachOnce(option.c_str(), plan.responsiveWindows, true, error);
+    return ProgramsRule(kWindowKind, plan.responsiveWindows, error);
 }
 
 // Unless given, Windows' own hung time, cut so that every window check at

@@ -60,11 +60,4 @@ std::string CommandArguments(const std::string &command) {
     return rest == std::string::npos ? std::string() : command.substr(rest);
 }
 
-std::string RestartAppImage(const KeepAlivePlan &plan) {
-    const std::string program = CommandProgram(plan.restartApp);
-    const size_t slash = program.find_last_of("\\/");
-    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
-    return name.find('.') == std::string::npos ? name + ".exe" : name;
-}
-
 }  // namespace cli

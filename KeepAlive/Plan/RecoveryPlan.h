@@ -42,8 +42,4 @@ std::string RecoveryDescription(const KeepAlivePlan &plan);
 // What follows a command's program: its arguments as typed ("" for none).
 std::string CommandArguments(const std::string &command);
 
-// The image name whose processes --restart-app ends: PATH's file name,
-// with ".exe" when it has no extension, as Windows starts it.
-std::string RestartAppImage(const KeepAlivePlan &plan);
-
 }  // namespace cli

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "KeepAlive/Checks/ProcessList.h"
 #include "ToolBase/System/UniqueHandle.h"
 
 namespace cli {
@@ -16,11 +17,6 @@ struct ProcessEntry {
     DWORD parent;
     std::wstring image;
 };
-
-bool SameName(const std::wstring &a, const std::wstring &b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
 
 std::vector<ProcessEntry> Processes() {
     std::vector<ProcessEntry> processes;
@@ -44,11 +40,16 @@ unsigned long long CreatedAt(DWORD id) {
 // The named processes and, generation by generation, what they started. A
 // process whose parent id names one of them is its child only when it was
 // made later: an ended parent's id may since be another's.
-std::vector<DWORD> TreesOf(const std::vector<ProcessEntry> &processes, const std::wstring &imageName) {
+std::vector<DWORD> TreesOf(const std::vector<ProcessEntry> &processes, const ProgramMatch &program,
+                           unsigned long sessionId) {
     const DWORD self = GetCurrentProcessId();
     std::vector<DWORD> ids;
-    for (const ProcessEntry &process : processes)
-        if (process.id != self && SameName(process.image, imageName)) ids.push_back(process.id);
+    for (const ProcessEntry &process : processes) {
+        DWORD session = 0;
+        if (process.id != self && program.ImageMatches(process.image) &&
+            ProcessIdToSessionId(process.id, &session) && session == sessionId && program.Runs(process.id))
+            ids.push_back(process.id);
+    }
     for (size_t next = 0; next < ids.size(); ++next) {
         const unsigned long long parentMade = CreatedAt(ids[next]);
         for (const ProcessEntry &process : processes) {
@@ -64,9 +65,9 @@ std::vector<DWORD> TreesOf(const std::vector<ProcessEntry> &processes, const std
 
 }  // namespace
 
-void EndProcessesNamed(const std::wstring &imageName, unsigned long waitMs, const StopSignal &stop) {
+void EndProgram(const std::wstring &program, unsigned long sessionId, unsigned long waitMs, const StopSignal &stop) {
     std::vector<HANDLE> ending;
-    for (DWORD id : TreesOf(Processes(), imageName)) {
+    for (DWORD id : TreesOf(Processes(), ProgramMatch(program), sessionId)) {
         HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
         if (!process) continue;
         if (TerminateProcess(process, 1)) ending.push_back(process);

@@ -44,7 +44,7 @@ bool RestartApp(RepairRunner::Attempt &attempt) {
         attempt.why = FolderUsersCanChange(FolderHolding(program));
         if (!attempt.why.empty()) return false;
     }
-    EndProcessesNamed(Wide(RestartAppImage(attempt.plan)), kRestartAppEndWaitSeconds * 1000ul, attempt.Stop());
+    EndProgram(program, attempt.starter->SessionId(), kRestartAppEndWaitSeconds * 1000ul, attempt.Stop());
     if (WaitForMultipleObjects(static_cast<DWORD>(attempt.stops.size()), attempt.stops.data(), FALSE, 0) !=
         WAIT_TIMEOUT) {
         attempt.why = "given up";

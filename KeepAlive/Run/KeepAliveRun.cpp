@@ -8,6 +8,8 @@
 #include "KeepAlive/Core/EventQueue.h"
 #include "KeepAlive/Core/KeepAliveCore.h"
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Plan/CheckKinds.h"
+#include "KeepAlive/ServiceTexts/ServiceTexts.h"
 #include "KeepAlive/Published/KeepAliveInstance.h"
 #include "KeepAlive/Repair/RepairRunner.h"
 #include "KeepAlive/Repair/WindowsRestarter.h"
@@ -78,6 +80,8 @@ KeepAliveOwner OwnerPageOf(const KeepAlivePlan &plan, const KeepAliveHost &host)
     self.timeoutSeconds = plan.effectiveSeconds;
     self.intervalSeconds = plan.intervalSeconds;
     self.service = host.service;
+    // Kept by the service from an earlier install: said, never refused, so an upgrade leaves no machine unwatched.
+    if (host.service) SetOwnerText(self.nameAlone, NameAloneSummaryText(ChecksByNameAlone(plan)));
     self.healthy = true;  // until the first round says otherwise
     return self;
 }
@@ -218,6 +222,11 @@ int Run(const KeepAlivePlan &plan, const KeepAliveHost &host, KeepAliveInstance 
 
     const KeepAliveOwner self = OwnerPageOf(plan, host);
     if (!ClaimNames(instance, self, policy, events, exitCode)) return exitCode;
+    if (host.service)
+        for (const PlannedCheck &check : ChecksByNameAlone(plan))
+            events.Report(KeepAliveEvent::NamedByImageAlone,
+                          NameAloneStoredText(kCheckKinds[check.kind].option, check.target,
+                                              kCheckKinds[check.kind].nameAlone == NameAlone::Trips));
     ListenToConsole(instance.StopEvent(), FinishedEvent());
 
     LibrarySession session;  // a service waits for it while arming: each operation tries again

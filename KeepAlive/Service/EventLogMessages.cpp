@@ -46,6 +46,7 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::RestartAsked: return MSG_KEEPALIVE_RESTART_ASKED;
     case KeepAliveEvent::RestartRefused: return MSG_KEEPALIVE_RESTART_REFUSED;
     case KeepAliveEvent::SelfTestReset: return MSG_KEEPALIVE_SELF_TEST_RESET;
+    case KeepAliveEvent::NamedByImageAlone: return MSG_KEEPALIVE_NAMED_BY_IMAGE_ALONE;
     }
     return MSG_KEEPALIVE_STOPPED;
 }

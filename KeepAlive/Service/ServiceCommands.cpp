@@ -178,11 +178,22 @@ std::string PlanProblem(const KeepAlivePlan &plan) {
     return std::string();
 }
 
+// Checks that name their program alone: those a user's program could fail
+// are refused, the others said with the path form.
 int CheckPlan(const KeepAlivePlan &plan) {
+    const std::vector<PlannedCheck> named = ChecksByNameAlone(plan);
+    for (const PlannedCheck &check : named)
+        if (kCheckKinds[check.kind].nameAlone == NameAlone::Trips) {
+            WriteError(NameAloneRefusedText(kCheckKinds[check.kind].option, check.target));
+            return kExitBadInput;
+        }
     const std::string problem = PlanProblem(plan);
-    if (problem.empty()) return kExitSuccess;
-    WriteError(problem);
-    return kExitBadInput;
+    if (!problem.empty()) {
+        WriteError(problem);
+        return kExitBadInput;
+    }
+    for (const PlannedCheck &check : named) WriteError(NameAloneWarningText(kCheckKinds[check.kind].option, check.target));
+    return kExitSuccess;
 }
 
 }  // namespace

@@ -35,14 +35,6 @@ std::wstring ServiceCommandLine(const std::wstring &programPath, const std::vect
     return line;
 }
 
-bool IsFullPath(const std::string &path) {
-    const auto isSlash = [](char c) { return c == '\\' || c == '/'; };
-    if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-        path[1] == ':' && isSlash(path[2]))
-        return true;
-    return path.size() >= 3 && isSlash(path[0]) && isSlash(path[1]) && !isSlash(path[2]);
-}
-
 bool CheckServicePaths(const KeepAlivePlan &plan, std::string &error) {
     for (const PlannedCheck &check : PlannedChecks(plan)) {
         const CheckKind &kind = kCheckKinds[check.kind];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KeepAlive/Plan/KeepAlivePlan.h"
+#include "ToolBase/Texts/FullPath.h"
 
 namespace cli {
 
@@ -17,11 +18,6 @@ std::wstring QuoteArgument(const std::wstring &arg);
 // "<program>" service run <options...>; the program always quoted, so a path
 // with blanks cannot be read as a shorter program followed by arguments.
 std::wstring ServiceCommandLine(const std::wstring &programPath, const std::vector<std::wstring> &options);
-
-// A drive-letter path ("C:\..." or "C:/...") or a UNC path ("\\server\...").
-// The service starts in the system folder, so relative paths would name
-// files elsewhere than where the installer meant.
-bool IsFullPath(const std::string &path);
 
 // Every file the plan names (heartbeat files, --log, the program of each
 // check command, of --restart-app and of --repair-command) is a full path; otherwise `error` names the first that is

@@ -51,6 +51,39 @@ std::string ServiceProgramNotFoundText(const std::string &option, const std::str
                           : "");
 }
 
+namespace {
+
+std::string PathFormHint(const std::string &option) {
+    return "give the program's full path, as in " + option + " \"C:\\Program Files\\HMI\\hmi.exe\"";
+}
+
+}  // namespace
+
+std::string NameAloneWarningText(const std::string &option, const std::string &name) {
+    return "warning: " + option + " " + name + ": any user's program named " + name +
+           " satisfies it, wherever it runs from; " + PathFormHint(option);
+}
+
+std::string NameAloneRefusedText(const std::string &option, const std::string &name) {
+    return option + " " + name + ": any user's program named " + name +
+           " could fail it, and the service would then repair or reset this machine; " + PathFormHint(option);
+}
+
+std::string NameAloneStoredText(const std::string &option, const std::string &name, bool trips) {
+    return option + " " + name + " names its program alone: any user's program named " + name +
+           (trips ? " can trip it, and the service then repair or reset this machine" : " satisfies it") +
+           "; install the service again with the program's full path";
+}
+
+std::string NameAloneSummaryText(const std::vector<PlannedCheck> &checks) {
+    if (checks.empty()) return std::string();
+    std::string named;
+    for (const PlannedCheck &check : checks)
+        named += (named.empty() ? "" : ", ") + std::string(kCheckKinds[check.kind].option) + " " + check.target;
+    return "any user's program of the name can answer for " + named +
+           "; install the service again with the programs' full paths";
+}
+
 std::string ServiceInstalledLine(bool replaced, bool namesHeld) {
     return Service() + (replaced ? " has the new options and was restarted" : " installed and started") +
            (namesHeld ? "; stop it with the service manager (another program holds the keep-alive's names)" : "") +

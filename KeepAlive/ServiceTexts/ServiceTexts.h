@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "KeepAlive/Plan/CheckKinds.h"
 
 namespace cli {
 
@@ -19,6 +22,15 @@ std::string ServiceCommandRefusedText(const std::string &option, const std::stri
 // The program of `command` is not found where the service would look, for
 // `why`; an unquoted path with blanks gets the hint to quote it.
 std::string ServiceProgramNotFoundText(const std::string &option, const std::string &command, const std::string &why);
+// A check that names its program by image name alone, for `service install`
+// and `service check`: a warning when any user's program of that name would
+// pass it, the refusal when it could make the service act against the machine.
+std::string NameAloneWarningText(const std::string &option, const std::string &name);
+std::string NameAloneRefusedText(const std::string &option, const std::string &name);
+// The same check stored by an earlier install, as the running service says it once.
+std::string NameAloneStoredText(const std::string &option, const std::string &name, bool trips);
+// All of them in one line, for `status` and `diagnose`; empty when none.
+std::string NameAloneSummaryText(const std::vector<PlannedCheck> &checks);
 // `namesHeld`: it runs without the keep-alive's names, so only the service
 // manager can stop it.
 std::string ServiceInstalledLine(bool replaced, bool namesHeld);

@@ -28,11 +28,6 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
-bool SameImage(const std::wstring &a, const std::wstring &b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 std::wstring FileNameOf(const std::wstring &path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -76,10 +71,10 @@ void WindowSurvey::ForgetEnded() {
                   m_known.end());
 }
 
-bool WindowSurvey::Meet(unsigned long processId, std::wstring &imageName) {
+bool WindowSurvey::Meet(unsigned long processId, const ProgramMatch &program, bool &matches) {
     for (const Known &known : m_known)
         if (known.id == processId) {
-            imageName = known.imageName;
+            matches = program.ImageMatches(known.imageName) && program.RunsImage(known.imagePath);
             return true;
         }
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId);
@@ -91,26 +86,28 @@ bool WindowSurvey::Meet(unsigned long processId, std::wstring &imageName) {
         CloseHandle(process);
         return false;
     }
-    imageName = FileNameOf(std::wstring(path, length));
-    m_known.push_back({processId, process, imageName});
+    const std::wstring imagePath(path, length);
+    m_known.push_back({processId, process, FileNameOf(imagePath), imagePath});
+    matches = program.ImageMatches(FileNameOf(imagePath)) && program.RunsImage(imagePath);
     return true;
 }
 
-WindowFinding WindowSurvey::Look(const std::wstring &imageName, unsigned long timeoutMs) {
+WindowFinding WindowSurvey::Look(const std::wstring &programName, unsigned long timeoutMs) {
+    const ProgramMatch program(programName);
     const ULONGLONG deadline = GetTickCount64() + (timeoutMs ? timeoutMs : 1);
     ForgetEnded();
     std::vector<ShownWindow> shown;
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&shown));
-    std::vector<ShownWindow> program;
+    std::vector<ShownWindow> windows;  // the program's
     bool unknown = false;
     for (const ShownWindow &window : shown) {
-        std::wstring image;
-        if (!Meet(window.processId, image)) unknown = true;
-        else if (SameImage(image, imageName)) program.push_back(window);
+        bool matches = false;
+        if (!Meet(window.processId, program, matches)) unknown = true;
+        else if (matches) windows.push_back(window);
     }
     // The system's list names what could not be opened, and tells a program
     // without a window from one that does not run.
-    if (unknown || program.empty()) {
+    if (unknown || windows.empty()) {
         std::vector<RunningProcess> running;
         unsigned long error = 0;
         if (!ListRunningProcesses(running, error)) return Found(WindowState::Unlisted, error);
@@ -119,17 +116,17 @@ WindowFinding WindowSurvey::Look(const std::wstring &imageName, unsigned long ti
         std::vector<DWORD> ids;
         for (const RunningProcess &process : running) {
             DWORD session = 0;
-            if (SameImage(process.imageName, imageName) && ProcessIdToSessionId(process.id, &session) &&
-                session == ownSession)
+            if (program.ImageMatches(process.imageName) && ProcessIdToSessionId(process.id, &session) &&
+                session == ownSession && program.Runs(process.id))
                 ids.push_back(process.id);
         }
         if (ids.empty()) return Found(WindowState::NotRunning);
-        program.clear();
+        windows.clear();
         for (const ShownWindow &window : shown)
-            if (std::find(ids.begin(), ids.end(), window.processId) != ids.end()) program.push_back(window);
-        if (program.empty()) return Found(WindowState::NoWindow);
+            if (std::find(ids.begin(), ids.end(), window.processId) != ids.end()) windows.push_back(window);
+        if (windows.empty()) return Found(WindowState::NoWindow);
     }
-    for (const ShownWindow &window : program) {
+    for (const ShownWindow &window : windows) {
         if (IsHungAppWindow(window.window)) return NotAnswering(window, WindowState::Hung);
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return NotAnswering(window, WindowState::TimedOut);
@@ -145,9 +142,9 @@ WindowFinding WindowSurvey::Look(const std::wstring &imageName, unsigned long ti
     return Found(WindowState::Answering);
 }
 
-WindowFinding SurveyWindows(const std::wstring &imageName, unsigned long timeoutMs) {
+WindowFinding SurveyWindows(const std::wstring &program, unsigned long timeoutMs) {
     WindowSurvey survey;
-    return survey.Look(imageName, timeoutMs);
+    return survey.Look(program, timeoutMs);
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // A look at a program's windows on this desktop: every visible top-level
 // window without an owner, of every process with the image name in this
-// session, asked whether it answers. Processes without such a window are
+// session, asked whether it answers. A program named by its full path
+// counts only the processes that run that very file. Processes without such a window are
 // passed over; "no window" only when none has one. The console keep-alive
 // looks itself; the service, whose desktop the user never sees, asks its
 // agent in the user's session, which looks here.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "KeepAlive/Checks/ProcessList.h"
 #include "KeepAlive/Health/WindowFinding.h"
 
 namespace cli {
@@ -29,7 +31,8 @@ public:
     // Waits up to `timeoutMs` in all (at least 1 ms: a wait of 0 never
     // ends); the first window that is hung or does not answer in time is
     // the finding.
-    WindowFinding Look(const std::wstring &imageName, unsigned long timeoutMs);
+    // `program`: an image name or a full path (ProgramMatch).
+    WindowFinding Look(const std::wstring &program, unsigned long timeoutMs);
 
     // A process met as a window's owner, held open so that its id is not
     // reused while its image name is remembered.
@@ -37,17 +40,18 @@ public:
         unsigned long id;
         void *process;
         std::wstring imageName;  // "hmi.exe"
+        std::wstring imagePath;  // "C:\Program Files\HMI\hmi.exe"
     };
 
 private:
-    // The image name of a window's process; false when it cannot be opened.
-    bool Meet(unsigned long processId, std::wstring &imageName);
+    // Whether a window's process runs `program`; false when it cannot be opened.
+    bool Meet(unsigned long processId, const ProgramMatch &program, bool &matches);
     void ForgetEnded();
 
     std::vector<Known> m_known;
 };
 
 // One look, with nothing remembered.
-WindowFinding SurveyWindows(const std::wstring &imageName, unsigned long timeoutMs);
+WindowFinding SurveyWindows(const std::wstring &program, unsigned long timeoutMs);
 
 }  // namespace cli

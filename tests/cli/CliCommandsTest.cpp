@@ -223,8 +223,10 @@ TEST_F(CliCommands, BadInputGetsOneLineAndStatus2AndTouchesNoPort) {
         {L"keepalive --timeout 90 --watch-process x", "unknown option \"--watch-process\" for keepalive"},
         // A window check: its program by image name, a time-out that never blocks and fits in a round.
         {L"keepalive --timeout 90 --responsive-window \"\"", "--responsive-window needs a value"},
-        {L"keepalive --timeout 90 --responsive-window C:\\HMI\\hmi.exe",
-         "--responsive-window \"C:\\HMI\\hmi.exe\" is a path, not an image name"},
+        {L"keepalive --timeout 90 --responsive-window HMI\\hmi.exe",
+         "--responsive-window \"HMI\\hmi.exe\" is neither an image name nor a program's full path"},
+        {L"keepalive --timeout 90 --require-process C:\\HMI\\",
+         "--require-process \"C:\\HMI\\\" is neither an image name nor a program's full path"},
         {L"keepalive --timeout 90 --responsive-window hmi.exe --window-timeout 0", "--window-timeout \"0\" is zero"},
         {L"service install --timeout 90 --responsive-window hmi.exe --window-timeout 31",
          "--window-timeout \"31\" is longer than the interval of 30 s"},

@@ -84,7 +84,7 @@ TEST(AgentMessages, AnythingElseIsNoAnswer) {
     }
 }
 
-TEST(AgentMessages, TheAgentTakesOnlyAWindowQuestionAboutAnImageName) {
+TEST(AgentMessages, TheAgentTakesOnlyAWindowQuestionAboutAnImageNameOrAFullPath) {
     std::string image;
     unsigned long timeoutMs = 0;
     ASSERT_TRUE(cli::ReadAgentQuestion(cli::AgentQuestion("hmi.exe", 4750), image, timeoutMs));
@@ -93,6 +93,8 @@ TEST(AgentMessages, TheAgentTakesOnlyAWindowQuestionAboutAnImageName) {
     EXPECT_EQ("window 4750 hmi.exe", cli::AgentQuestion("hmi.exe", 4750));
     ASSERT_TRUE(cli::ReadAgentQuestion("window 1 My HMI.exe", image, timeoutMs)) << "blanks in a name";
     EXPECT_EQ("My HMI.exe", image);
+    ASSERT_TRUE(cli::ReadAgentQuestion("window 5000 C:\\Program Files\\HMI\\hmi.exe", image, timeoutMs));
+    EXPECT_EQ("C:\\Program Files\\HMI\\hmi.exe", image);
 
     const std::string refused[] = {
         "window 0 hmi.exe",  // a wait of 0 never ends
@@ -100,8 +102,10 @@ TEST(AgentMessages, TheAgentTakesOnlyAWindowQuestionAboutAnImageName) {
         "window -5 hmi.exe",
         "window 5000",
         "window 5000 ",
-        "window 5000 C:\\HMI\\hmi.exe",
+        "window 5000 HMI\\hmi.exe",
         "window 5000 ../hmi.exe",
+        "window 5000 C:hmi.exe",
+        "window 5000 C:\\HMI\\hmi.exe\n",
         "window 5000 hmi.exe\n",
         "window 5000 " + std::string(261, 'a'),
         "start 5000 cmd.exe",

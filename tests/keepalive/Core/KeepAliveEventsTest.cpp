@@ -53,6 +53,8 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::RestartRefused, EventSeverity::Error},
         // The reset the self-test asked for: news, not trouble.
         {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
+        // Any user's program may stand in for the application: the operator should know.
+        {KeepAliveEvent::NamedByImageAlone, EventSeverity::Warning},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {

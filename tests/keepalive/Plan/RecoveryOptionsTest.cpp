@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KeepAlive/Core/KeepAliveTexts.h"
+#include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Plan/KeepAliveOptions.h"
 #include "KeepAlive/Plan/RecoveryPlan.h"
 #include "KeepAlive/ServiceTexts/ServiceCommandLine.h"
@@ -32,7 +33,6 @@ TEST(RecoveryOptions, DefaultsFollowTheChecksAndTheInterval) {
     EXPECT_EQ(40u, plan.repairGraceSeconds) << "2 x S without a heartbeat";
     EXPECT_EQ(15u, cli::RepairAttemptSeconds(plan)) << "5 s for its processes to end, 10 s to start";
     EXPECT_EQ(55u, cli::LongestFedFailureSeconds(plan));
-    EXPECT_EQ("hmi.exe", cli::RestartAppImage(plan));
 
     ASSERT_TRUE(Parse(Words("--timeout 90 --heartbeat-file C:\\HMI\\alive --heartbeat-age 45 --repair-command "
                             "C:\\fix.cmd --repair-timeout 30 --repair-maximum 3 --repair-after 20 --on-failure reset"),
@@ -46,7 +46,7 @@ TEST(RecoveryOptions, DefaultsFollowTheChecksAndTheInterval) {
                        "\"C:\\Program Files\\HMI\\hmi\" --kiosk -v", "--restart-timeout", "90"},
                       plan, error))
         << error;
-    EXPECT_EQ("hmi.exe", cli::RestartAppImage(plan)) << "as Windows starts a program named without .exe";
+    EXPECT_EQ("C:\\Program Files\\HMI\\hmi", cli::CommandProgram(plan.restartApp));
     EXPECT_EQ("--kiosk -v", cli::CommandArguments(plan.restartApp));
     EXPECT_EQ(cli::kUnitSecond, plan.restartUnit);
     EXPECT_EQ(90u, plan.restartCounter);
