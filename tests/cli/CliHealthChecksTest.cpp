@@ -243,7 +243,7 @@ TEST_F(CliHealthChecks, MemoryFloorBelowAndAboveWhatIsFreeAndStatusAndLogShowIt)
     EXPECT_NE(std::string::npos, Cli(L"status --json").out.find(",\"keepalive\":{\"pid\":" + std::to_string(pid) +
                                                                ",\"service\":false,\"timeout\":7,\"interval\":1,"
                                                                "\"healthy\":false,\"responding\":true,\"waiting\":null,"
-                                                               "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},"));
+                                                               "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null,\"warning\":null},"));
 
     board->Advance(6999);
     EXPECT_EQ(0u, Resets());

@@ -13,6 +13,7 @@
 
 #include "CliCase.h"
 #include "Narrow.h"
+#include "Occurrences.h"
 #include "PortTrace.h"
 #include "ProcessesByName.h"
 #include "Unelevated.h"
@@ -537,6 +538,41 @@ TEST_F(CliService, WaitsForAWatchdogThatAnswersThenArms) {
     EXPECT_EQ(0, Watchdog(kStatusRegister) & kTimeoutBit);
 }
 
+// A check that names its program alone: any user's program of that name
+// answers for it. A window check so named is refused for the service (a
+// user's hung copy would make it repair or reset the machine); a process
+// check is installed, with a warning that gives the path form, and the
+// running service says it once in its log, in status and in diagnose.
+TEST_F(CliService, AProgramNamedAloneIsRefusedOrWarnedOfAsWhatAnyUserCouldDoWithIt) {
+    const Finished window = Cli(L"service check --timeout 90 --responsive-window hmi.exe");
+    EXPECT_EQ(2u, window.exitCode) << window.err;
+    EXPECT_NE(std::string::npos, window.err.find("--responsive-window hmi.exe: any user's program named hmi.exe could "
+                                                 "fail it, and the service would then repair or reset this machine; "
+                                                 "give the program's full path"))
+        << window.err;
+    const Finished byPath = Cli(L"service check --timeout 90 --responsive-window \"C:\\Program Files\\HMI\\hmi.exe\" "
+                                L"--require-process \"C:\\Program Files\\HMI\\hmi.exe\"");
+    EXPECT_EQ(0u, byPath.exitCode) << byPath.err;
+    EXPECT_EQ(std::string::npos, byPath.err.find("warning")) << byPath.err;
+
+    const Finished install = Cli(L"service install --timeout 7 --interval 1 --require-process cli_service_tests.exe "
+                                 L"--log \"" + LogPath() + L"\"");
+    EXPECT_EQ(0u, install.exitCode) << install.err;
+    EXPECT_EQ(1u, Occurrences(install.err, "warning: --require-process cli_service_tests.exe: any user's program "
+                                           "named cli_service_tests.exe satisfies it"))
+        << install.err;
+    const std::string stored = "--require-process cli_service_tests.exe names its program alone: any user's program "
+                               "named cli_service_tests.exe satisfies it; install the service again with the "
+                               "program's full path";
+    ASSERT_TRUE(WaitForLog("keep-alive service started")) << Log();
+    EXPECT_EQ(1u, Occurrences(Log(), stored)) << Log();
+    const std::string summary = "any user's program of the name can answer for --require-process cli_service_tests.exe";
+    EXPECT_NE(std::string::npos, Cli(L"status").out.find("; warning: " + summary)) << Cli(L"status").out;
+    const Finished diagnose = Cli(L"diagnose");
+    EXPECT_NE(std::string::npos, diagnose.out.find("WARN  service        registered, running, options: ")) << diagnose.out;
+    EXPECT_NE(std::string::npos, diagnose.out.find(summary)) << diagnose.out;
+}
+
 // diagnose reads the service as registered, with its options, its event
 // source and the age of its --metrics-file.
 TEST_F(CliService, DiagnoseReadsTheServiceItsEventSourceAndItsMetricsFile) {
@@ -728,13 +764,19 @@ std::vector<DWORD> AgentsOf(DWORD service) {
 // its agent in the console session and asks it, with the console's own
 // verdicts; an agent that dies is back within a round, and the last one
 // ends with the service.
+// The program is named by its full path: a user's copy of it elsewhere,
+// hung all along, counts for nothing.
 TEST_F(CliService, AsksAnAgentInTheUsersSessionAndStartsItAgainWhenItDies) {
     const std::wstring program = PlaceWindowHelper(folder->Path(), L"Service_HMI.exe");
+    ASSERT_TRUE(CreateDirectoryW(folder->File(L"fake").c_str(), nullptr));
+    WindowApplication impostor(PlaceWindowHelper(folder->File(L"fake\\"), L"Service_HMI.exe"), L"Impostor");
     WindowApplication application(program, L"Line 3");
     ASSERT_TRUE(application.WaitForWindow());
+    ASSERT_TRUE(impostor.WaitForWindow());
+    ASSERT_TRUE(impostor.Hang());
     // S 2 s and W 2 s: T 10 s leaves room for the round's bus waits.
-    const DWORD pid = Install(L"--timeout 10 --interval 2 --window-timeout 2 --responsive-window service_hmi.exe --log \"" +
-                              LogPath() + L"\"");
+    const DWORD pid = Install(L"--timeout 10 --interval 2 --window-timeout 2 --responsive-window \"" + program +
+                              L"\" --log \"" + LogPath() + L"\"");
     EXPECT_EQ(static_cast<DWORD>(SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PRESHUTDOWN | SERVICE_ACCEPT_SESSIONCHANGE),
               QueryService().status.dwControlsAccepted);
     std::vector<DWORD> agents;
@@ -742,8 +784,9 @@ TEST_F(CliService, AsksAnAgentInTheUsersSessionAndStartsItAgainWhenItDies) {
     const size_t armed = CounterWrites(pid).size();
     EXPECT_GE(WaitForMore([&] { return CounterWrites(pid).size(); }, armed + 1), armed + 2) << Log();
 
+    EXPECT_EQ(std::string::npos, Log().find("check failing")) << "the copy's hung window counted\n" << Log();
     ASSERT_TRUE(application.Hang());
-    ASSERT_TRUE(WaitForLog("check failing: window 'Line 3' of service_hmi.exe (pid " +
+    ASSERT_TRUE(WaitForLog("check failing: window 'Line 3' of " + Narrow(program) + " (pid " +
                            std::to_string(application.Id()) + ") has not responded for 2 s"))
         << Log();
     application.Answer();

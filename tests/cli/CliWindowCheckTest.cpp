@@ -11,7 +11,10 @@
 #include "CliCase.h"
 #include "FileText.h"
 #include "Occurrences.h"
+#include "Narrow.h"
 #include "PortTrace.h"
+#include "ProcessesByName.h"
+#include "Unelevated.h"
 #include "WaitUntil.h"
 #include "WindowApplication.h"
 
@@ -24,6 +27,10 @@ const wchar_t kImage[] = L"Console_HMI.exe";
 
 class CliWindowCheck : public CliCase {
 protected:
+    void TearDown() override {
+        EndProcessesNamed(kImage);  // what a repair started, whatever became of the case
+        CliCase::TearDown();
+    }
     size_t Feeds(uint32_t process) { return RegisterWrites(board->Trace(), kCounterRegister, process).size(); }
     void WaitFor(const std::function<bool()> &done, const std::string &what) {
         ASSERT_TRUE(WaitUntil(done, kWaitMs)) << "waited in vain for " << what;
@@ -115,6 +122,60 @@ TEST_F(CliWindowCheck, AHungWindowsTitleStaysInsideItsQuotesOnOneLine) {
     EXPECT_EQ(0u, rest.find("; feeding stopped, the board resets in ")) << rest;
     EXPECT_EQ(std::string::npos, rest.find_first_of("\r\n")) << rest;
     EXPECT_EQ(std::string::npos, text.find("\xE2\x80\xA8")) << "no U+2028 in the log";
+}
+
+// Named by its full path, the program is that file alone. A user's copy
+// elsewhere, under the same name, shows a hung window: the check passes on
+// the real program's answering window, and feeds. When the real program
+// hangs, the repair ends it, and only it, and starts it again; the copy runs
+// on untouched. With the real program gone, a copy does not keep the
+// process check passing either.
+TEST_F(CliWindowCheck, ACopyAtAnotherPathNeitherAnswersForTheProgramNorIsEndedWithIt) {
+    const std::wstring app = folder->File(L"app\\"), fake = folder->File(L"fake\\");
+    ASSERT_TRUE(CreateDirectoryW(app.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(fake.c_str(), nullptr));
+    const std::wstring program = PlaceWindowHelper(app, kImage);
+    const std::wstring copy = PlaceWindowHelper(fake, kImage);
+    std::unique_ptr<WindowApplication> real(new WindowApplication(program, L"Line 3"));
+    WindowApplication impostor(copy, L"Impostor");
+    ASSERT_TRUE(real->WaitForWindow());
+    ASSERT_TRUE(impostor.WaitForWindow());
+    ASSERT_TRUE(impostor.Hang());
+    ASSERT_EQ(std::wstring::npos, program.find(L' ')) << "named unquoted below";
+
+    std::unique_ptr<ChildProcess> keepAlive =
+        StartCli(L"keepalive --timeout 8 --interval 1 --window-timeout 1 --responsive-window " + program +
+                 L" --restart-app \"" + program + L" window Restarted tarrow-restarted-" +
+                 std::to_wstring(GetCurrentProcessId()) + L"\"");
+    ASSERT_TRUE(keepAlive->WaitForOutput("keep-alive started", kWaitMs)) << keepAlive->Err();
+    const uint32_t pid = keepAlive->Id();
+    const size_t fed = Feeds(pid);
+    WaitFor([&] { return Feeds(pid) >= fed + 3; }, "feeds while the copy's window hangs");
+    EXPECT_EQ(0u, Occurrences(keepAlive->Err(), "check failing")) << keepAlive->Err();
+
+    ASSERT_TRUE(real->Hang());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Occurrences(keepAlive->Out(), "repaired: the checks pass again after attempt 1 of 1") == 1; },
+        kWaitMs))
+        << keepAlive->Out() << keepAlive->Err();
+    EXPECT_NE(std::string::npos, keepAlive->Err().find("check failing: window 'Line 3' of " + Narrow(program) +
+                                                       " (pid " + std::to_string(real->Id()) + ")"))
+        << keepAlive->Err();
+    EXPECT_TRUE(real->Process().WaitForExit(kWaitMs)) << "the real program was ended";
+    EXPECT_FALSE(impostor.Process().WaitForExit(0)) << "the copy was left running";
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+    ASSERT_TRUE(keepAlive->WaitForExit(kWaitMs));
+    EndProcessesNamed(kImage);  // the program it started again
+
+    // The process check: a copy runs, started by a user without administrator rights; the program does not.
+    UnelevatedProcess second(L"\"" + copy + L"\" nowindow", fake);
+    ASSERT_TRUE(second.Started());
+    std::unique_ptr<ChildProcess> watching =
+        StartCli(L"keepalive --timeout 8 --interval 1 --require-process " + program);
+    const std::string notRunning = "check failing: process " + Narrow(program) + " not running";
+    WaitFor([&] { return watching->Err().find(notRunning) != std::string::npos; }, notRunning);
+    EXPECT_EQ(0u, Cli(L"keepalive stop").exitCode);
+    ASSERT_TRUE(watching->WaitForExit(kWaitMs));
 }
 
 }  // namespace

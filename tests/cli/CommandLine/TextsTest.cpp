@@ -86,7 +86,19 @@ TEST(StatusReport, KeepAliveKindAndHealth) {
               "(attempt 1 of 2): restart-app C:\\HMI\\hmi.exe",
               cli::KeepAliveStatusText(&repairing, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &repairing, kNow)
-                                     .find(",\"step\":\"repairing (attempt 1 of 2): restart-app C:\\\\HMI\\\\hmi.exe\"}"));
+                                     .find(",\"step\":\"repairing (attempt 1 of 2): restart-app C:\\\\HMI\\\\hmi.exe\",\"warning\":null}"));
+
+    // A service whose checks name their program alone says what any user could do.
+    cli::KeepAliveOwner named = repairing;
+    cli::SetOwnerText(named.step, "");
+    cli::SetOwnerText(named.nameAlone, "any user's program of the name can answer for --require-process hmi.exe");
+    EXPECT_EQ("service, process 7, timeout 300 s, interval 100 s, failing: process hmi.exe not running; warning: any "
+              "user's program of the name can answer for --require-process hmi.exe",
+              cli::KeepAliveStatusText(&named, kNow));
+    EXPECT_NE(std::string::npos,
+              cli::FormatStatusJson({0, 1, 0, 0}, &named, kNow)
+                  .find(",\"step\":null,\"warning\":\"any user's program of the name can answer for "
+                        "--require-process hmi.exe\"}"));
 
     // A record without a terminator (another process's memory) stays within it.
     cli::KeepAliveOwner full = Owner(1, false, false, "");
@@ -107,14 +119,14 @@ TEST(StatusReport, JsonLine) {
     cli::AddReset(resets, {{1773036312, 60}, "check \"x\" failing"});
     EXPECT_EQ("{\"active\":0,\"mode\":1,\"counter\":0,\"status\":0,\"keepalive\":{\"pid\":42,\"service\":true,"
               "\"timeout\":300,\"interval\":100,\"healthy\":false,\"responding\":true,\"waiting\":null,"
-              "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},"
+              "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null,\"warning\":null},"
               "\"resets\":{\"total\":1,\"last\":{\"time\":\"2026-03-09T07:05:12+01:00\",\"kind\":\"watchdog\",\"reason\":\"check \\\"x\\\" failing\"}}}\n",
               cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow, resets));
     const cli::KeepAliveOwner console = Owner(5, false, true, "");
     EXPECT_NE(std::string::npos,
               cli::FormatStatusJson({0, 1, 0, 0}, &console, kNow).find("{\"pid\":5,\"service\":false,\"timeout\":300,"
                                                                  "\"interval\":100,\"healthy\":true,\"responding\":true,\"waiting\":null,"
-                                                                 "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},\"resets\":"));
+                                                                 "\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null,\"warning\":null},\"resets\":"));
 }
 
 // Held after a reset loop, or paused: the line and the JSON say so and why;
@@ -172,7 +184,7 @@ TEST(StatusReport, AnEventLogThatFailedIsShown) {
               "event log (Windows error 5)",
               cli::KeepAliveStatusText(&service, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 1, 0, 0}, &service, kNow)
-                                     .find(",\"eventLog\":\"cannot open the event log (Windows error 5)\",\"step\":null}"));
+                                     .find(",\"eventLog\":\"cannot open the event log (Windows error 5)\",\"step\":null,\"warning\":null}"));
 }
 
 struct FreshnessCase {
@@ -213,7 +225,7 @@ TEST(StatusReport, AServiceWaitingForTheBoardSaysWhy) {
               cli::KeepAliveStatusText(&owner, kNow));
     EXPECT_NE(std::string::npos, cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow)
                                      .find("\"healthy\":null,\"responding\":true,\"waiting\":\"the ISA bus stayed "
-                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null},\"resets\":"))
+                                           "\\\"busy\\\"\",\"held\":false,\"paused\":null,\"eventLog\":null,\"step\":null,\"warning\":null},\"resets\":"))
         << cli::FormatStatusJson({0, 0, 0, 0}, &owner, kNow);
 }
 
@@ -315,7 +327,8 @@ TEST(HelpText, KeepAliveHelpListsTheCheckKindsInTheirOrder) {
               help.find("\nChecks (each repeatable but --min-free-memory; the counter is rewritten only while all "
                         "pass):\n--require-process"))
         << help;
-    const std::string checks = "--require-process NAME  a process with this image name runs (hmi.exe).\n"
+    const std::string checks = "--require-process NAME  a process with this image name runs (hmi.exe); named by\n"
+                               "                        its full path, only that very program counts.\n"
                                "--heartbeat-file PATH   the file was written within --heartbeat-age A\n"
                                "                        (default T); a missing file fails.\n"
                                "--check-command \"CMD\"   CMD exits 0 within --check-timeout C (default S, or\n";

@@ -12,18 +12,19 @@
 
 namespace {
 
-// A value each kind takes, by kind; relative where the service wants a full path.
+// A value each kind takes, by kind; relative where the service wants a full
+// path, a name alone where a full path names the very program.
 struct Sample {
     cli::CheckKindId kind;
     const char *value;
     const char *fullValue;  // the same, as the service takes it
 };
 const Sample kSamples[] = {
-    {cli::kProcessKind, "hmi.exe", "hmi.exe"},
+    {cli::kProcessKind, "hmi.exe", "C:\\HMI\\hmi.exe"},
     {cli::kHeartbeatKind, "alive", "C:\\app\\alive"},
     {cli::kCommandKind, "check.exe -q", "C:\\app\\check.exe -q"},
     {cli::kMemoryKind, "200", "200"},
-    {cli::kWindowKind, "hmi.exe", "hmi.exe"},
+    {cli::kWindowKind, "hmi.exe", "C:\\HMI\\hmi.exe"},
 };
 static_assert(sizeof kSamples / sizeof kSamples[0] == cli::kCheckKindCount, "give every kind a sample");
 
@@ -65,6 +66,7 @@ TEST(CheckKinds, EveryRowIsCompleteAndItsOptionTakesItsKind) {
         EXPECT_TRUE(cli::HasHealthChecks(plan));
         EXPECT_EQ(kind.describe(sample.fullValue, plan), cli::HealthChecksDescription(plan));
         EXPECT_TRUE(cli::CheckServicePaths(plan, error)) << error;
+        EXPECT_TRUE(cli::ChecksByNameAlone(plan).empty());
 
         // The service refuses a relative path where the row asks for a full one.
         ASSERT_TRUE(Parse({kind.option, sample.value}, plan, error)) << error;
@@ -72,6 +74,8 @@ TEST(CheckKinds, EveryRowIsCompleteAndItsOptionTakesItsKind) {
         EXPECT_EQ(kind.servicePath == cli::ServicePath::Any, cli::CheckServicePaths(plan, error)) << error;
         if (kind.servicePath != cli::ServicePath::Any)
             EXPECT_EQ(0u, error.find(std::string(kind.option) + " \"" + sample.value + "\"")) << error;
+        // A program by its name alone is one any user's program of that name answers to.
+        EXPECT_EQ(kind.nameAlone == cli::NameAlone::NoProgram ? 0u : 1u, cli::ChecksByNameAlone(plan).size());
     }
     EXPECT_EQ(size_t(cli::kCheckKindCount), words.size()) << "each kind its own metrics word";
     EXPECT_EQ(size_t(cli::kCheckKindCount), options.size()) << "each kind its own option";

@@ -120,10 +120,14 @@ TEST(KeepAliveOptions, EveryBadOptionOrValueGetsOneLine) {
         // A window check's program by its image name alone, and a time-out that never blocks.
         {{"--timeout", "90", "--responsive-window", ""}, "--responsive-window needs a value", "hmi.exe"},
         {{"--timeout", "90", "--responsive-window", "  "}, "--responsive-window needs a value", "hmi.exe"},
-        {{"--timeout", "90", "--responsive-window", "C:\\HMI\\hmi.exe"}, "\"C:\\HMI\\hmi.exe\" is a path",
-         "file name alone"},
-        {{"--timeout", "90", "--responsive-window", "bin/hmi.exe"}, "is a path", "\"hmi.exe\""},
-        {{"--timeout", "90", "--responsive-window", "C:hmi.exe"}, "is a path", "\"hmi.exe\""},
+        // A name, or the program's full path: nothing in between.
+        {{"--timeout", "90", "--responsive-window", "HMI\\hmi.exe"},
+         "\"HMI\\hmi.exe\" is neither an image name nor a program's full path", "\"C:\\Program Files\\HMI\\hmi.exe\""},
+        {{"--timeout", "90", "--responsive-window", "bin/hmi.exe"}, "is neither an image name", "\"hmi.exe\""},
+        {{"--timeout", "90", "--responsive-window", "C:hmi.exe"}, "is neither an image name", "\"hmi.exe\""},
+        {{"--timeout", "90", "--require-process", "..\\hmi.exe"}, "--require-process \"..\\hmi.exe\" is neither",
+         "\"hmi.exe\""},
+        {{"--timeout", "90", "--require-process", "C:\\HMI\\"}, "is neither an image name", "full path"},
         {{"--timeout", "90", "--responsive-window", "hmi.exe", "--responsive-window", "HMI.EXE"},
          "--responsive-window \"HMI.EXE\" is given twice", "each check once"},
         {{"--timeout", "90", "--responsive-window", "hmi.exe", "--window-timeout", "0"}, "\"0\" is zero",
