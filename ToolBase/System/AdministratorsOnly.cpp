@@ -8,17 +8,24 @@ bool IsAdministratorsOrSystem(PSID sid, PSID alsoTrusted) {
            (alsoTrusted && IsValidSid(alsoTrusted) && EqualSid(sid, alsoTrusted));
 }
 
-bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PSID alsoTrusted) {
-    if (!IsAdministratorsOrSystem(owner, alsoTrusted) || dacl == nullptr) return false;
+namespace {
+
+// True when no allow entry gives anyone but SYSTEM, administrators,
+// `alsoTrusted` or CREATOR OWNER any of `rights`. Deny entries only take
+// rights away, so they count for nothing either way; an allow entry of a
+// kind this cannot read counts against trust. `now`: entries that only pass
+// to what is made inside later count for nothing.
+bool OthersGetNone(PACL dacl, ACCESS_MASK rights, PSID alsoTrusted, bool now) {
     for (DWORD i = 0; i < dacl->AceCount; ++i) {
         void *entry = nullptr;
         if (!GetAce(dacl, i, &entry)) return false;
         const ACE_HEADER *header = static_cast<const ACE_HEADER *>(entry);
+        if (now && (header->AceFlags & INHERIT_ONLY_ACE)) continue;
         switch (header->AceType) {
         case ACCESS_ALLOWED_ACE_TYPE:
         case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {  // the same layout: mask, then the SID
             ACCESS_ALLOWED_ACE *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
-            if ((allowed->Mask & ~readOnly) != 0 && !IsAdministratorsOrSystem(&allowed->SidStart, alsoTrusted) &&
+            if ((allowed->Mask & rights) != 0 && !IsAdministratorsOrSystem(&allowed->SidStart, alsoTrusted) &&
                 !IsWellKnownSid(&allowed->SidStart, WinCreatorOwnerSid))
                 return false;
             break;
@@ -26,8 +33,8 @@ bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PS
         case ACCESS_ALLOWED_COMPOUND_ACE_TYPE:
         case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
         case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
-            // Allows someone: whoever it is, only reading is fine.
-            if ((reinterpret_cast<ACCESS_ALLOWED_ACE *>(entry)->Mask & ~readOnly) != 0) return false;
+            // Allows someone: whoever it is, none of `rights` is fine.
+            if ((reinterpret_cast<ACCESS_ALLOWED_ACE *>(entry)->Mask & rights) != 0) return false;
             break;
         default:
             break;  // deny, audit and label entries grant nothing
@@ -36,35 +43,19 @@ bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PS
     return true;
 }
 
+}  // namespace
+
+bool OnlyAdministratorsMayChange(PSID owner, PACL dacl, ACCESS_MASK readOnly, PSID alsoTrusted) {
+    return IsAdministratorsOrSystem(owner, alsoTrusted) && dacl != nullptr &&
+           OthersGetNone(dacl, ~readOnly, alsoTrusted, false);
+}
+
 bool OnlyAdministratorsMayRemove(PSID owner, PACL dacl, PSID alsoTrusted) {
     // DELETE renames or removes the object; FILE_DELETE_CHILD (0x40, a
     // folder's right) what it holds; the rest lets whoever has it grant those.
     const ACCESS_MASK removes = DELETE | 0x40 | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
-    if (!IsAdministratorsOrSystem(owner, alsoTrusted) || dacl == nullptr) return false;
-    for (DWORD i = 0; i < dacl->AceCount; ++i) {
-        void *entry = nullptr;
-        if (!GetAce(dacl, i, &entry)) return false;
-        const ACE_HEADER *header = static_cast<const ACE_HEADER *>(entry);
-        if (header->AceFlags & INHERIT_ONLY_ACE) continue;
-        switch (header->AceType) {
-        case ACCESS_ALLOWED_ACE_TYPE:
-        case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
-            ACCESS_ALLOWED_ACE *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
-            if ((allowed->Mask & removes) != 0 && !IsAdministratorsOrSystem(&allowed->SidStart, alsoTrusted) &&
-                !IsWellKnownSid(&allowed->SidStart, WinCreatorOwnerSid))
-                return false;
-            break;
-        }
-        case ACCESS_ALLOWED_COMPOUND_ACE_TYPE:
-        case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
-        case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
-            if ((reinterpret_cast<ACCESS_ALLOWED_ACE *>(entry)->Mask & removes) != 0) return false;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    return IsAdministratorsOrSystem(owner, alsoTrusted) && dacl != nullptr &&
+           OthersGetNone(dacl, removes, alsoTrusted, true);
 }
 
 }  // namespace cli

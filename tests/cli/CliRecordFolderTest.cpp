@@ -6,13 +6,12 @@
 // rights it grants everyone, not by its owner.)
 #include <windows.h>
 
-#include <sddl.h>
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "AdministratorsOnlyFolder.h"
 #include "CliCase.h"
 #include "Occurrences.h"
 #include "FileText.h"
@@ -142,17 +141,6 @@ protected:
         if (manager) CloseServiceHandle(manager);
         return service != nullptr;
     }
-    // Only SYSTEM and administrators may change it, as the tool makes its own folders.
-    bool MakeAdministratorsOnly(const std::wstring &path) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr))
-            return false;
-        SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-        const BOOL made = CreateDirectoryW(path.c_str(), &attributes);
-        LocalFree(descriptor);
-        return made != FALSE;
-    }
     bool MakeFile(const std::wstring &path) {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
@@ -173,7 +161,7 @@ TEST_F(CliFoldersUsersCanChange, ServiceCheckRefusesThemAndTheKeepAliveWritesNot
     ASSERT_TRUE(CreateDirectoryW(kept.c_str(), nullptr));
     ASSERT_TRUE(LetEveryoneChange(open));
     // Only administrators may change it, but users may rename it away: they may change the folder above.
-    ASSERT_TRUE(MakeAdministratorsOnly(open + L"\\adminonly"));
+    ASSERT_TRUE(MakeAdministratorsOnlyFolder(open + L"\\adminonly"));
     for (const wchar_t *file : {L"\\hmi.exe", L"\\fix.exe", L"\\adminonly\\fix.exe"}) ASSERT_TRUE(MakeFile(open + file));
     ASSERT_TRUE(MakeFile(kept + L"\\fix.exe"));
     const std::string said = "users can change " + Narrow(open) + ": someone besides SYSTEM, Administrators";

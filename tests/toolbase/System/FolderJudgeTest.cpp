@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AdministratorsOnlyFolder.h"
 #include "CaseFolder.h"
 #include "LetEveryoneChange.h"
 #include "KeepAlive/Journal/FolderTrustText.h"
@@ -189,16 +190,7 @@ TEST(FolderTrust, TheProblemSaysWhichFolderAndWhatToDo) {
 class RecordFolderOnDisk : public testing::Test {
 protected:
     // With the descriptor the keep-alive gives the folder.
-    bool MakeAsTheKeepAliveDoes(const std::wstring &path) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)(A;OICI;GR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr))
-            return false;
-        SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-        const BOOL made = CreateDirectoryW(path.c_str(), &attributes);
-        LocalFree(descriptor);
-        return made != FALSE;
-    }
+    bool MakeAsTheKeepAliveDoes(const std::wstring &path) { return testsupport::MakeAdministratorsOnlyFolder(path); }
 
     testsupport::CaseFolder folder{L"record_folder"};
 };
