@@ -52,6 +52,7 @@ CallEnd BoundedCall::Wait(unsigned long timeoutMs, const StopSignal &stop) {
         m_running.reset();
         return CallEnd::Answered;
     }
+    if (wait == WAIT_FAILED) return CallEnd::WaitFailed;
     return wait == WAIT_TIMEOUT ? CallEnd::TimedOut : CallEnd::Stopped;
 }
 

@@ -19,6 +19,7 @@ enum class CallEnd {
     TimedOut,    // it is still running, left behind
     Stopped,     // a stop came first; it is left behind
     NotStarted,  // nothing was started
+    WaitFailed,  // the wait itself failed, for GetLastError(): the call is left behind
 };
 
 class BoundedCall {

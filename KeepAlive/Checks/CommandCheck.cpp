@@ -8,6 +8,7 @@
 #include "KeepAlive/Health/HealthCheckTexts.h"
 #include "ToolBase/System/UniqueHandle.h"
 #include "ToolBase/System/WideText.h"
+#include "ToolBase/Texts/QuotedArgument.h"
 
 namespace cli {
 
@@ -118,13 +119,15 @@ CheckResult CommandCheck::Run() {
     case CallEnd::Stopped: return Stopped();
     case CallEnd::TimedOut: return Failing(CommandNoAnswerText(m_command, m_timeoutSeconds));
     case CallEnd::NotStarted: return notStarted(WindowsErrorText(GetLastError()));
+    case CallEnd::WaitFailed: return Failing(WaitFailedText("command " + Quoted(m_command), GetLastError()));
     }
     const std::shared_ptr<Launch> launch = std::move(m_launch);
     if (!launch->notStarted.empty()) return notStarted(launch->notStarted);
     // Taken from here on: closing the job ends what it holds.
     Handle job(launch->job), processHandle(launch->process), thread(launch->thread);
     launch->job = launch->process = launch->thread = nullptr;
-    ResumeThread(thread.Get());
+    // A program left suspended would only ever time out: said as not started, and ended with its job.
+    if (ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) return notStarted(WindowsErrorText(GetLastError()));
 
     const unsigned long long spent = GetTickCount64() - begin;
     const DWORD leftMs = spent < timeoutMs ? static_cast<DWORD>(timeoutMs - spent) : 0;
@@ -133,11 +136,15 @@ CheckResult CommandCheck::Run() {
     const DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, leftMs);
     if (wait == WAIT_OBJECT_0) {
         DWORD exitCode = 1;
-        GetExitCodeProcess(processHandle.Get(), &exitCode);
-        // Whatever it left running ends with the job.
+        // Whatever it left running ends with the job. An exit status that
+        // cannot be read is no exit status of the command's.
+        if (!GetExitCodeProcess(processHandle.Get(), &exitCode))
+            return Failing(CommandExitUnreadText(m_command, GetLastError()));
         return exitCode == 0 ? Passing() : Failing(CommandFailedText(m_command, exitCode));
     }
+    const DWORD waitError = GetLastError();
     TerminateJobObject(job.Get(), 1);
+    if (wait == WAIT_FAILED) return Failing(WaitFailedText("command " + Quoted(m_command), waitError));
     return wait == WAIT_TIMEOUT ? Failing(CommandTimedOutText(m_command, m_timeoutSeconds)) : Stopped();
 }
 

@@ -36,6 +36,7 @@ CheckResult HeartbeatCheck::Run() {
     case CallEnd::Stopped: return Stopped();
     case CallEnd::TimedOut: return Failing(HeartbeatNoAnswerText(m_path, m_answerMs));
     case CallEnd::NotStarted: return Failing(HeartbeatUnreadText(m_path, GetLastError()));
+    case CallEnd::WaitFailed: return Failing(WaitFailedText("heartbeat " + m_path, GetLastError()));
     }
     if (!m_answer->found) {
         m_seen = false;

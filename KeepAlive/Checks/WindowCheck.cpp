@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "KeepAlive/Health/HealthCheckTexts.h"
 #include "KeepAlive/Session/WindowSurvey.h"
 #include "ToolBase/System/WideText.h"
 
@@ -87,6 +88,7 @@ WindowAsker AskWindowsHere() {
         if (looker.busy) {
             const DWORD wait = WaitForLook(looker, deadline, stop);
             if (wait == WAIT_TIMEOUT) return Failing(WindowsNoAnswerText(image, timeoutSeconds));
+            if (wait == WAIT_FAILED) return Failing(WaitFailedText("the windows of " + image, GetLastError()));
             if (wait != WAIT_OBJECT_0) return Stopped();
             looker.busy = false;
         }
@@ -99,6 +101,7 @@ WindowAsker AskWindowsHere() {
         SetEvent(looker.asked);
         const DWORD wait = WaitForLook(looker, deadline, stop);
         if (wait == WAIT_TIMEOUT) return Failing(WindowsNoAnswerText(image, timeoutSeconds));
+        if (wait == WAIT_FAILED) return Failing(WaitFailedText("the windows of " + image, GetLastError()));
         if (wait != WAIT_OBJECT_0) return Stopped();
         looker.busy = false;
         return WindowCheckResult(image, looker.finding, timeoutSeconds);

@@ -196,6 +196,13 @@ int KeepAliveCore::ReadBackRefresh() {
     return RefreshReadsBack(m_plan, counter) ? WDT_SUCCESS : kResultNoWatchdog;
 }
 
+void KeepAliveCore::SayFailedWait() {
+    const unsigned long error = m_seams.clock.TakeWaitError();
+    if (!error || m_failedWaitSaid) return;
+    m_failedWaitSaid = true;
+    m_seams.events.Report(KeepAliveEvent::WaitFailed, WaitFailedLine(error));
+}
+
 bool KeepAliveCore::ArmWhenReady() {
     int result = Arm();
     if (result == WDT_SUCCESS) return true;
@@ -204,6 +211,7 @@ bool KeepAliveCore::ArmWhenReady() {
     m_seams.owner.Update(m_self);
     while (result != WDT_SUCCESS) {
         if (!m_seams.clock.WaitUntil(m_seams.clock.NowMs() + kArmRetryMs)) return false;
+        SayFailedWait();
         result = Arm();
     }
     return true;
@@ -221,6 +229,7 @@ void KeepAliveCore::Run() {
             break;
         case Clock::Woken::Due: break;
         }
+        SayFailedWait();
         roundStart = m_seams.clock.NowMs();
         if (!Round()) return;
     }

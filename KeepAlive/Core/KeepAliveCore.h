@@ -105,6 +105,8 @@ private:
     // A pause or resume from the inbox, checked, taken and answered on the
     // owner page: true when there was one.
     bool TakeRequests();
+    // A wait of the clock's that failed is said once a run, with its error.
+    void SayFailedWait();
     // The round's mode, after a pause that ran out or a hold that the
     // checks' passing ended.
     RoundMode NoteMaintenance(bool allPassing, unsigned long long now);
@@ -134,6 +136,7 @@ private:
     unsigned long long m_start;
     unsigned long long m_lastFeed;
     bool m_refreshFailed;
+    bool m_failedWaitSaid = false;
     unsigned long long m_lastWriteStart = 0;  // when the last counter write began
     unsigned long long m_busHeldSince = 0;    // a refresh found the bus held since; 0: it did not
     bool m_busHeldAllAlong = true;            // every round since the last write found the bus held

@@ -49,6 +49,7 @@ const EventRow kEvents[] = {
     {KeepAliveEvent::RestartRefused, EventSeverity::Error},
     {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
     {KeepAliveEvent::NamedByImageAlone, EventSeverity::Warning},
+    {KeepAliveEvent::WaitFailed, EventSeverity::Error},
 };
 static_assert(sizeof kEvents / sizeof kEvents[0] == kKeepAliveEventCount, "every keep-alive event needs a row");
 

@@ -46,9 +46,10 @@ enum class KeepAliveEvent {
     RestartRefused,      // Windows refused it: the board resets as before
     SelfTestReset,       // the start found the time-out status after `selftest --reset`: the reset works
     NamedByImageAlone,   // the service's check names its program alone: any user's program of that name answers
+    WaitFailed,          // a wait on the stop events failed: the rounds go on as plain sleeps, a stop may go unheard
 };
 // Every event has a row in the severity table (KeepAliveEvents.cpp): one past the last.
-const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::NamedByImageAlone) + 1;
+const size_t kKeepAliveEventCount = static_cast<size_t>(KeepAliveEvent::WaitFailed) + 1;
 
 // How serious an event is, decided once: the console's stream and the event log's type follow from it.
 enum class EventSeverity { Information, Warning, Error };

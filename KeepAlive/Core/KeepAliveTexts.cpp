@@ -209,6 +209,11 @@ std::string OwnerPageUnmappedText(unsigned long error) {
 
 std::string NoKeepAliveText() { return "no keep-alive is running"; }
 
+std::string WaitFailedLine(unsigned long error) {
+    return "waiting on the keep-alive's stop events failed (Windows error " + std::to_string(error) +
+           "): the rounds go on at their times, but a stop may go unheard until the events work again";
+}
+
 std::string UsersCanChangeText(const std::string &folder, bool link) {
     return "users can change " + folder +
            (link ? ": it is a link to another place"

@@ -63,6 +63,8 @@ std::string KeepAliveNotEndedText(const KeepAliveOwner &owner, unsigned long wai
 // It ended, but its last write failed with `result`: the board goes on counting.
 std::string KeepAliveNotLeftText(const KeepAliveOwner &owner, int result);
 std::string NoKeepAliveText();
+// A wait on the stop events failed with Windows' `error`.
+std::string WaitFailedLine(unsigned long error);
 // Programs without administrator rights made every set of the keep-alive's
 // names first: the service runs without them, a console keep-alive does not run.
 std::string NamesHeldByOthersText(bool service);

@@ -61,6 +61,10 @@ std::string CommandNotStartedText(const std::string &command, const std::string 
     return "command " + Quoted(command) + " could not start: " + why;
 }
 
+std::string CommandExitUnreadText(const std::string &command, unsigned long error) {
+    return "command " + Quoted(command) + " ended, but its exit status cannot be read (" + WindowsErrorText(error) + ")";
+}
+
 std::string MemoryLowText(unsigned long long freeMB, unsigned long long floorMB) {
     return "free memory " + std::to_string(freeMB) + " MB, below " + std::to_string(floorMB) + " MB";
 }
@@ -79,5 +83,9 @@ std::string CommandProgram(const std::string &command) {
 std::string NobodyAtConsoleText() { return "nobody is logged on at the console"; }
 
 std::string WindowsErrorText(unsigned long error) { return "Windows error " + std::to_string(error); }
+
+std::string WaitFailedText(const std::string &what, unsigned long error) {
+    return what + ": the wait for it failed (" + WindowsErrorText(error) + ")";
+}
 
 }  // namespace cli

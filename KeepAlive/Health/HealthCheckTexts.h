@@ -24,11 +24,16 @@ std::string CommandTimedOutText(const std::string &command, unsigned timeoutSeco
 // Its program was still being found or loaded (a path that hung) when the time-out passed.
 std::string CommandNoAnswerText(const std::string &command, unsigned timeoutSeconds);
 std::string CommandNotStartedText(const std::string &command, const std::string &why);
+// It ended, but Windows would not tell its exit status.
+std::string CommandExitUnreadText(const std::string &command, unsigned long error);
 std::string MemoryLowText(unsigned long long freeMB, unsigned long long floorMB);
 // What a program started for the user meets when the console has no user.
 std::string NobodyAtConsoleText();
 // "Windows error 2": a failure with nothing better to say than its code.
 std::string WindowsErrorText(unsigned long error);
+// The keep-alive's own wait on `what` failed: a fault of the check, never a
+// stop. "command \"x\": the wait for it failed (Windows error 6)"
+std::string WaitFailedText(const std::string &what, unsigned long error);
 
 // The program a check command names: its first token, quoted or not. Empty
 // when there is none.

@@ -10,7 +10,21 @@ bool SystemClock::WaitUntil(unsigned long long dueMs) {
     const unsigned long long now = GetTickCount64();
     // A time already due still looks at the stop events first.
     const DWORD waitMs = dueMs > now ? static_cast<DWORD>(dueMs - now) : 0;
-    return WaitForMultipleObjects(m_stop.count, m_stop.events, FALSE, waitMs) == WAIT_TIMEOUT;
+    const DWORD woken = WaitForMultipleObjects(m_stop.count, m_stop.events, FALSE, waitMs);
+    if (woken == WAIT_FAILED) SleepAfterFailedWait(waitMs);
+    return woken == WAIT_TIMEOUT || woken == WAIT_FAILED;
+}
+
+void SystemClock::SleepAfterFailedWait(unsigned long waitMs) {
+    m_waitError = GetLastError();
+    if (!m_waitError) m_waitError = ERROR_INVALID_HANDLE;
+    Sleep(waitMs);
+}
+
+unsigned long SystemClock::TakeWaitError() {
+    const unsigned long error = m_waitError;
+    m_waitError = 0;
+    return error;
 }
 
 Clock::Woken SystemClock::WaitForRound(unsigned long long dueMs) {
@@ -22,7 +36,8 @@ Clock::Woken SystemClock::WaitForRound(unsigned long long dueMs) {
     const unsigned long long now = GetTickCount64();
     const DWORD waitMs = dueMs > now ? static_cast<DWORD>(dueMs - now) : 0;
     const DWORD woken = WaitForMultipleObjects(m_stop.count + 1, events, FALSE, waitMs);
-    if (woken == WAIT_TIMEOUT) return Woken::Due;
+    if (woken == WAIT_FAILED) SleepAfterFailedWait(waitMs);
+    if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED) return Woken::Due;
     return woken == WAIT_OBJECT_0 + m_stop.count ? Woken::Request : Woken::Stop;
 }
 

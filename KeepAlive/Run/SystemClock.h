@@ -17,10 +17,15 @@ public:
     bool WaitUntil(unsigned long long dueMs) override;
     void Pause(unsigned long long ms) override;
     Woken WaitForRound(unsigned long long dueMs) override;
+    unsigned long TakeWaitError() override;
 
 private:
+    // A failed wait: kept, and the time slept instead.
+    void SleepAfterFailedWait(unsigned long waitMs);
+
     StopSignal m_stop;
     void *m_requestEvent;
+    unsigned long m_waitError = 0;
 };
 
 }  // namespace cli

@@ -47,6 +47,7 @@ unsigned long MessageFor(KeepAliveEvent event) {
     case KeepAliveEvent::RestartRefused: return MSG_KEEPALIVE_RESTART_REFUSED;
     case KeepAliveEvent::SelfTestReset: return MSG_KEEPALIVE_SELF_TEST_RESET;
     case KeepAliveEvent::NamedByImageAlone: return MSG_KEEPALIVE_NAMED_BY_IMAGE_ALONE;
+    case KeepAliveEvent::WaitFailed: return MSG_KEEPALIVE_WAIT_FAILED;
     }
     return MSG_KEEPALIVE_STOPPED;
 }

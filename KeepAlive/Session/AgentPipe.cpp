@@ -62,6 +62,8 @@ PipeEnd Finish(HANDLE pipe, OVERLAPPED &overlapped, BOOL begun, unsigned long lo
     CancelIoEx(pipe, &overlapped);
     // The call lets go of `overlapped` only once it has ended.
     GetOverlappedResult(pipe, &overlapped, &bytes, TRUE);
+    // A wait that failed is the pipe's fault, not a stop.
+    if (wait == WAIT_FAILED) return PipeEnd::Failed;
     return wait == WAIT_TIMEOUT ? PipeEnd::TimedOut : PipeEnd::Stopped;
 }
 

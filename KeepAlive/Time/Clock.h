@@ -19,6 +19,11 @@ public:
     // As WaitUntil, but an administrator's request to the running keep-alive
     // (a pause, a resume) ends it early too, where the clock hears of them.
     virtual Woken WaitForRound(unsigned long long dueMs) { return WaitUntil(dueMs) ? Woken::Due : Woken::Stop; }
+
+    // A wait that could not look at the stop events is a fault, never a
+    // stop: it goes on as a plain sleep, so the rounds keep their times, and
+    // its Windows error is kept until taken here (0: none).
+    virtual unsigned long TakeWaitError() { return 0; }
 };
 
 }  // namespace cli

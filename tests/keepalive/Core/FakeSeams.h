@@ -32,6 +32,8 @@ public:
     unsigned long long NowMs() override { return m_now; }
     // Time jumps to `dueMs`; a stop due before then ends the wait there.
     bool WaitUntil(unsigned long long dueMs) override {
+        // A wait that fails goes on as a plain sleep, as the system's clock does.
+        if (m_waitError && dueMs >= m_failWaitsFromMs) m_pendingError = m_waitError;
         if (m_stopAtMs <= dueMs) {
             if (m_stopAtMs > m_now) m_now = m_stopAtMs;
             return false;
@@ -55,8 +57,21 @@ public:
     void StopAt(unsigned long long ms) { m_stopAtMs = ms; }
     // A request event set at `ms`, as `keepalive pause` sets it.
     void WakeAt(unsigned long long ms) { m_wakes.push_back(ms); }
+    // Every wait due from `ms` on fails with `error`.
+    void FailWaitsFrom(unsigned long long ms, unsigned long error) {
+        m_failWaitsFromMs = ms;
+        m_waitError = error;
+    }
+    unsigned long TakeWaitError() override {
+        const unsigned long error = m_pendingError;
+        m_pendingError = 0;
+        return error;
+    }
 
 private:
+    unsigned long long m_failWaitsFromMs = ~0ull;
+    unsigned long m_waitError = 0;
+    unsigned long m_pendingError = 0;
     unsigned long long m_now = 1000000;  // not 0: nothing may take the start for zero
     unsigned long long m_stopAtMs = ~0ull;
     std::vector<unsigned long long> m_wakes;

@@ -55,6 +55,8 @@ TEST(KeepAliveEvents, EverySeverityAsOperatorsFilterOnIt) {
         {KeepAliveEvent::SelfTestReset, EventSeverity::Information},
         // Any user's program may stand in for the application: the operator should know.
         {KeepAliveEvent::NamedByImageAlone, EventSeverity::Warning},
+        // It goes on feeding, but a stop may go unheard.
+        {KeepAliveEvent::WaitFailed, EventSeverity::Error},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], cli::kKeepAliveEventCount);
     for (const auto &c : cases) {

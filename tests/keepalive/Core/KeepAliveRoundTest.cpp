@@ -109,6 +109,20 @@ TEST(KeepAliveRound, HealthyChecksFeedEveryIntervalFromTheStart) {
     EXPECT_EQ(6u, rig.owner.last.staleAfterSeconds) << "two intervals, no check commands";
 }
 
+// A wait on the stop events that fails is no stop: the rounds go on at
+// their times, and the fault is said once, with its error.
+TEST(KeepAliveRound, AFailedWaitIsSaidOnceAndTheRoundsGoOn) {
+    Rig rig("--timeout 10 --interval 3");
+    rig.AddCheck("never", Always(kPass, 50));
+    rig.clock.FailWaitsFrom(rig.clock.NowMs() + 3000, 6);
+    rig.RunFor(10000);
+    EXPECT_EQ((std::vector<unsigned long long>{0, 3050, 6050, 9050}), rig.WriteTimes());
+    EXPECT_EQ(1, rig.events.Count(KeepAliveEvent::WaitFailed));
+    EXPECT_EQ(cli::WaitFailedLine(6), rig.LineOf(KeepAliveEvent::WaitFailed));
+    EXPECT_NE(std::string::npos, rig.LineOf(KeepAliveEvent::WaitFailed).find("Windows error 6"));
+    EXPECT_EQ(1, rig.events.Count(KeepAliveEvent::Stopped)) << "the run ended at its stop, not at the failed wait";
+}
+
 struct GapCase {
     const char *options;
     std::vector<unsigned long long> checkMs;  // the check's run time, round by round
