@@ -28,7 +28,12 @@ namespace {
 using testsupport::WindowApplication;
 
 const unsigned long kNobody = 0xFFFFFFFF;
-const char kImage[] = "agent_app.exe";
+// The application's image name, this process's own: cases that run side by
+// side each see only their own application's windows.
+const std::string &Image() {
+    static const std::string image = "agent_app_" + std::to_string(GetCurrentProcessId()) + ".exe";
+    return image;
+}
 
 // The console's session as the test sets it; programs started as this
 // process starts them, in place of the one asked for when told.
@@ -64,7 +69,7 @@ private:
 };
 
 // The console keep-alive's own look, for comparison.
-cli::CheckResult Here(unsigned timeoutSeconds) { return cli::AskWindowsHere()(kImage, timeoutSeconds, cli::StopSignal()); }
+cli::CheckResult Here(unsigned timeoutSeconds) { return cli::AskWindowsHere()(Image(), timeoutSeconds, cli::StopSignal()); }
 
 bool Ended(DWORD processId) {
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
@@ -78,7 +83,7 @@ class SessionAgents : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::make_unique<testsupport::CaseFolder>(testsupport::CurrentTestFolderName());
-        program = testsupport::PlaceWindowHelper(folder->Path(), cli::Wide(kImage));
+        program = testsupport::PlaceWindowHelper(folder->Path(), cli::Wide(Image()));
         auto fake = std::make_unique<FakeSessions>();
         sessions = fake.get();
         agents = std::make_unique<cli::SessionAgents>(std::move(fake),
@@ -90,7 +95,7 @@ protected:
         cli::CheckResult result = cli::Passing();
         testsupport::WaitUntil(
             [&] {
-                result = agents->Ask(kImage, timeoutSeconds);
+                result = agents->Ask(Image(), timeoutSeconds);
                 return result.reason.find("the session agent did not answer") == std::string::npos;
             },
             30000);
@@ -105,29 +110,29 @@ protected:
 
 // Each state of the program reads through the agent as the console's own look reads it.
 TEST_F(SessionAgents, TheAgentsVerdictsAreTheConsoleKeepAlivesOwn) {
-    EXPECT_EQ(std::string(kImage) + " is not running", AskUntilAnswered().reason);
+    EXPECT_EQ(Image() + " is not running", AskUntilAnswered().reason);
     EXPECT_NE(0u, agents->AgentId());
-    EXPECT_EQ(Here(2).reason, agents->Ask(kImage, 2).reason);
+    EXPECT_EQ(Here(2).reason, agents->Ask(Image(), 2).reason);
 
     std::unique_ptr<WindowApplication> application(new WindowApplication(program, L""));
     Sleep(200);
-    EXPECT_EQ(std::string(kImage) + " has no window", agents->Ask(kImage, 2).reason);
-    EXPECT_EQ(Here(2).reason, agents->Ask(kImage, 2).reason);
+    EXPECT_EQ(Image() + " has no window", agents->Ask(Image(), 2).reason);
+    EXPECT_EQ(Here(2).reason, agents->Ask(Image(), 2).reason);
 
     application.reset(new WindowApplication(program, L"Line 3"));
     ASSERT_TRUE(application->WaitForWindow());
-    EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
+    EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(Image(), 2).verdict) << agents->Ask(Image(), 2).reason;
     EXPECT_EQ(cli::CheckVerdict::Passing, Here(2).verdict);
 
     ASSERT_TRUE(application->Hang());
-    const std::string hung = "window 'Line 3' of " + std::string(kImage) + " (pid " +
+    const std::string hung = "window 'Line 3' of " + Image() + " (pid " +
                              std::to_string(application->Id()) + ") has not responded for 1 s";
     const ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(hung, agents->Ask(kImage, 1).reason);
+    EXPECT_EQ(hung, agents->Ask(Image(), 1).reason);
     EXPECT_LT(GetTickCount64() - start, 1300u);
     EXPECT_EQ(hung, Here(1).reason);
     application->Answer();
-    EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict) << agents->Ask(kImage, 2).reason;
+    EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(Image(), 2).verdict) << agents->Ask(Image(), 2).reason;
     EXPECT_EQ(1u, sessions->tokens.size()) << "one agent answered every question";
 }
 
@@ -141,10 +146,10 @@ TEST_F(SessionAgents, FollowsLogonLogoffAndSwitchingUsers) {
     const unsigned long first = agents->AgentId();
 
     sessions->session = kNobody;  // logged off
-    EXPECT_EQ("nobody is logged on at the console", agents->Ask(kImage, 2).reason);
+    EXPECT_EQ("nobody is logged on at the console", agents->Ask(Image(), 2).reason);
     EXPECT_EQ(0u, agents->AgentId());
     EXPECT_TRUE(Ended(first)) << "the agent of a user who left ended";
-    EXPECT_EQ("nobody is logged on at the console", agents->Ask(kImage, 2).reason);
+    EXPECT_EQ("nobody is logged on at the console", agents->Ask(Image(), 2).reason);
 
     sessions->session = 1;  // logged on again
     EXPECT_EQ(cli::CheckVerdict::Passing, AskUntilAnswered().verdict);
@@ -179,7 +184,7 @@ TEST_F(SessionAgents, AnAgentThatDiedIsStartedAgainByTheNextQuestion) {
     WaitForSingleObject(agent, 10000);
     CloseHandle(agent);
     // Time enough for a new agent to start and answer within the one question.
-    const cli::CheckResult result = agents->Ask(kImage, 8);
+    const cli::CheckResult result = agents->Ask(Image(), 8);
     EXPECT_EQ(cli::CheckVerdict::Passing, result.verdict) << result.reason;
     EXPECT_NE(first, agents->AgentId());
     EXPECT_EQ(2u, sessions->tokens.size());
@@ -199,7 +204,7 @@ TEST_F(SessionAgents, AnAgentThatDiedIsStartedAgainByTheNextQuestion) {
         if (process) TerminateProcess(process, 1);
         if (process) CloseHandle(process);
     });
-    const cli::CheckResult asked = agents->Ask(kImage, 8);
+    const cli::CheckResult asked = agents->Ask(Image(), 8);
     killer.join();
     EXPECT_EQ(cli::CheckVerdict::Passing, asked.verdict) << asked.reason;
     EXPECT_EQ(2u, sessions->tokens.size());
@@ -213,9 +218,9 @@ TEST_F(SessionAgents, AnAgentThatDoesNotAnswerFailsTheCheckWithinItsTimeOut) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const ULONGLONG start = GetTickCount64();
-        const cli::CheckResult result = agents->Ask(kImage, 1);
+        const cli::CheckResult result = agents->Ask(Image(), 1);
         const ULONGLONG took = GetTickCount64() - start;
-        EXPECT_EQ("the session agent did not answer for the windows of agent_app.exe within 1 s", result.reason);
+        EXPECT_EQ("the session agent did not answer for the windows of " + Image() + " within 1 s", result.reason);
         EXPECT_GE(took + 20, 1000u);
         EXPECT_LT(took, 1250u) << "a silent agent holds the round no longer than the check's time-out";
     }
@@ -235,7 +240,7 @@ TEST_F(SessionAgents, ThePipeRefusesASecondClientAndAClientThatIsNotTheAgent) {
     EXPECT_EQ(INVALID_HANDLE_VALUE, second);
     EXPECT_EQ(static_cast<DWORD>(ERROR_PIPE_BUSY), error);
     if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
-    EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(kImage, 2).verdict);
+    EXPECT_EQ(cli::CheckVerdict::Passing, agents->Ask(Image(), 2).verdict);
 
     // An agent that never connects; the test's process takes its place.
     agents.reset();
@@ -244,15 +249,15 @@ TEST_F(SessionAgents, ThePipeRefusesASecondClientAndAClientThatIsNotTheAgent) {
     sessions->substitute = program;
     sessions->substituteArguments = L"nowindow";
     agents = std::make_unique<cli::SessionAgents>(std::move(fake), testsupport::BinFolder() + L"Tarrow_WDT_Cli.exe");
-    EXPECT_EQ("the session agent did not answer for the windows of agent_app.exe within 1 s",
-              agents->Ask(kImage, 1).reason);
+    EXPECT_EQ("the session agent did not answer for the windows of " + Image() + " within 1 s",
+              agents->Ask(Image(), 1).reason);
     const unsigned long agent = agents->AgentId();
     ASSERT_NE(0u, agent);
     HANDLE intruder = CreateFileW(cli::Wide(cli::AgentPipeName(sessions->tokens.back())).c_str(),
                                   GENERIC_READ | FILE_WRITE_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, intruder) << GetLastError();
-    EXPECT_EQ("the session agent did not answer for the windows of agent_app.exe within 1 s",
-              agents->Ask(kImage, 1).reason);
+    EXPECT_EQ("the session agent did not answer for the windows of " + Image() + " within 1 s",
+              agents->Ask(Image(), 1).reason);
     EXPECT_GE(agents->Refused(), 1u);
     EXPECT_EQ(agent, agents->AgentId()) << "the agent still has its pipe";
     char question[cli::kAgentMessageBytes];
@@ -285,7 +290,7 @@ TEST_F(SessionAgents, AStopEndsAWindowCheckAtOnceHereAndThroughTheAgent) {
             SetEvent(stopEvent);
         });
         const ULONGLONG start = GetTickCount64();
-        const cli::CheckResult result = ask(kImage, 20, stop);
+        const cli::CheckResult result = ask(Image(), 20, stop);
         const ULONGLONG took = GetTickCount64() - start;
         stopper.join();
         EXPECT_EQ(cli::CheckVerdict::Stopped, result.verdict) << result.reason;
