@@ -82,8 +82,13 @@ TEST_F(CliBusHeld, BurstsJustUnderASecondNeitherStarveAnAcceptedPlanNorGoUnsaid)
     std::unique_ptr<ChildProcess> keepAlive = StartKeepAlive(L"--timeout 7 --interval 1 --disable-on-exit");
     {
         BusBursts bursts(950);
+        // A wait for a 950 ms burst reads 0.9 s or, on a busy machine, 1.0 s: each wait ends at 1 s.
         ASSERT_TRUE(WaitUntil(
-            [&] { return keepAlive->Err().find("the ISA bus was held by another program for 0.") != std::string::npos; },
+            [&] {
+                const std::string err = keepAlive->Err();
+                return err.find("the ISA bus was held by another program for 0.") != std::string::npos ||
+                       err.find("the ISA bus was held by another program for 1.0 s") != std::string::npos;
+            },
             kWaitMs))
             << keepAlive->Err();
         Sleep(8000);  // longer than the timeout
