@@ -16,31 +16,21 @@ std::string Problem(FolderTrust trust, const std::wstring &culprit) {
     return UsersCanChangeText(Utf8(culprit), trust == FolderTrust::Link);
 }
 
-std::wstring FullPathOf(const std::wstring &path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-        if (length == 0) return std::wstring();
-        if (length < full.size()) return full.substr(0, length);
-        full.resize(length);
-    }
-}
-
 // A relative path as the command would meet it: from its start folder, or
 // from that folder's drive for "\x".
 std::wstring Resolved(const ArgumentPath &named, const std::wstring &startFolder) {
     const std::wstring path = Wide(named.path);
-    if (!named.relative) return FullPathOf(path);
-    if (path[0] == L'\\' || path[0] == L'/') return FullPathOf(startFolder.substr(0, 2) + path);
-    return FullPathOf(startFolder + L"\\" + path);
+    if (!named.relative) return FullPath(path);
+    if (path[0] == L'\\' || path[0] == L'/') return FullPath(startFolder.substr(0, 2) + path);
+    return FullPath(startFolder + L"\\" + path);
 }
 
 }  // namespace
 
 bool FindCommandProgram(const std::string &program, std::wstring &path, std::string &why) {
     wchar_t found[MAX_PATH];
-    const DWORD length = SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, found, nullptr);
-    if (program.empty() || length == 0 || length >= MAX_PATH) {
+    const DWORD length = program.empty() ? 0 : SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, found, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
         why = "program " + program + " not found";
         return false;
     }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "ToolBase/System/FolderJudge.h"
 #include "ToolBase/System/UniqueHandle.h"
 
 namespace cli {
@@ -16,25 +17,23 @@ bool SameText(const std::wstring &a, const std::wstring &b) {
 
 // Full, without "..", and long ("C:\PROGRA~1\..." as "C:\Program Files\..."), as a process's image is named.
 std::wstring NormalPath(const std::wstring &path) {
-    wchar_t full[MAX_PATH * 2];
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
-    if (length == 0 || length >= MAX_PATH * 2) return path;
+    const std::wstring full = FullPath(path);
+    if (full.empty()) return path;
     wchar_t longer[MAX_PATH * 2];
-    const DWORD longLength = GetLongPathNameW(full, longer, MAX_PATH * 2);
-    return longLength && longLength < MAX_PATH * 2 ? std::wstring(longer, longLength) : std::wstring(full, length);
+    const DWORD length = GetLongPathNameW(full.c_str(), longer, MAX_PATH * 2);
+    return length && length < MAX_PATH * 2 ? std::wstring(longer, length) : full;
+}
+
+std::wstring FileNameOf(const std::wstring &path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
 ProgramMatch::ProgramMatch(const std::wstring &program) {
-    const size_t slash = program.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) {
-        m_image = program;
-        return;
-    }
-    m_path = NormalPath(program);
-    const size_t last = m_path.find_last_of(L"\\/");
-    m_image = last == std::wstring::npos ? m_path : m_path.substr(last + 1);
+    if (program.find_first_of(L"\\/") != std::wstring::npos) m_path = NormalPath(program);
+    m_image = FileNameOf(ByPath() ? m_path : program);
 }
 
 bool ProgramMatch::ImageMatches(const std::wstring &imageName) const { return SameText(imageName, m_image); }
@@ -43,7 +42,7 @@ bool ProgramMatch::Runs(void *process) const { return !ByPath() || RunsImage(Ima
 
 bool ProgramMatch::RunsImage(const std::wstring &imagePath) const {
     // The system names a process's image in full, long form already.
-    return !ByPath() || (!imagePath.empty() && SameText(imagePath, m_path));
+    return ImageMatches(FileNameOf(imagePath)) && (!ByPath() || SameText(imagePath, m_path));
 }
 
 bool ProgramMatch::Runs(unsigned long processId) const {
@@ -69,7 +68,7 @@ bool ListRunningProcesses(std::vector<RunningProcess> &processes, unsigned long 
     PROCESSENTRY32W entry;
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
-        processes.push_back({entry.th32ProcessID, entry.szExeFile});
+        processes.push_back({entry.th32ProcessID, entry.szExeFile, entry.th32ParentProcessID});
     return true;
 }
 

@@ -19,14 +19,14 @@ public:
     // `program`: an image name, or a full path ("C:\Program Files\HMI\hmi.exe").
     explicit ProgramMatch(const std::wstring &program);
     bool ByPath() const { return !m_path.empty(); }
-    const std::wstring &Image() const { return m_image; }
     // Compared without case, as Windows does.
     bool ImageMatches(const std::wstring &imageName) const;
     // A process of a matching image runs this program: its image is the
     // path (QueryFullProcessImageNameW), or the match is by name alone.
     bool Runs(void *process) const;
     bool Runs(unsigned long processId) const;
-    // The same for a process whose image's full path is known.
+    // A process whose image's full path is known runs this program: its
+    // file name matches, and, by path, the path itself.
     bool RunsImage(const std::wstring &imagePath) const;
 
 private:
@@ -40,6 +40,7 @@ std::wstring ImagePathOf(void *process);
 struct RunningProcess {
     unsigned long id;
     std::wstring imageName;  // "hmi.exe"
+    unsigned long parent = 0;  // the id its maker had
 };
 
 // Every running process; false with the Windows error when the system does not say.

@@ -4,6 +4,7 @@
 #include <stddef.h>
 
 #include "KeepAlive/Health/HealthCheckTexts.h"
+#include "KeepAlive/Plan/RecoveryPlan.h"
 #include "ToolBase/Texts/FullPath.h"
 
 namespace cli {
@@ -124,29 +125,24 @@ std::vector<std::string> SplitCommandLine(const std::string &command) {
     const std::string program = CommandProgram(command);
     if (program.empty()) return arguments;
     arguments.push_back(program);
-    size_t at = command.find_first_not_of(" \t");
-    if (command[at] == '"') {
-        const size_t close = command.find('"', at + 1);
-        at = close == std::string::npos ? command.size() : close + 1;
-    } else {
-        at += program.size();
-    }
+    const std::string rest = CommandArguments(command);
+    size_t at = 0;
     for (;;) {
-        while (at < command.size() && IsBlank(command[at])) ++at;
-        if (at >= command.size()) break;
+        while (at < rest.size() && IsBlank(rest[at])) ++at;
+        if (at >= rest.size()) break;
         std::string argument;
         bool quoted = false;
-        while (at < command.size() && (quoted || !IsBlank(command[at]))) {
+        while (at < rest.size() && (quoted || !IsBlank(rest[at]))) {
             size_t backslashes = 0;
-            while (at < command.size() && command[at] == '\\') {
+            while (at < rest.size() && rest[at] == '\\') {
                 ++backslashes;
                 ++at;
             }
-            if (at < command.size() && command[at] == '"') {
+            if (at < rest.size() && rest[at] == '"') {
                 argument.append(backslashes / 2, '\\');
                 if (backslashes % 2) {
                     argument += '"';
-                } else if (quoted && at + 1 < command.size() && command[at + 1] == '"') {
+                } else if (quoted && at + 1 < rest.size() && rest[at + 1] == '"') {
                     argument += '"';  // "" inside quotes: a quote
                     ++at;
                 } else {
@@ -155,7 +151,7 @@ std::vector<std::string> SplitCommandLine(const std::string &command) {
                 ++at;
             } else {
                 argument.append(backslashes, '\\');
-                if (at < command.size() && (quoted || !IsBlank(command[at]))) argument += command[at++];
+                if (at < rest.size() && (quoted || !IsBlank(rest[at]))) argument += rest[at++];
             }
         }
         arguments.push_back(argument);

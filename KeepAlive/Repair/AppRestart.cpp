@@ -1,7 +1,6 @@
 #include "KeepAlive/Repair/AppRestart.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <vector>
 
@@ -21,18 +20,18 @@ unsigned long long CreatedAt(DWORD id) {
     return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-// Every process, with what ProcessesToEnd needs to know of it.
+// Every process, with what ProcessesToEnd needs to know of it; none when
+// the list is unavailable.
 std::vector<ProcessFacts> Processes(const ProgramMatch &program) {
+    std::vector<RunningProcess> running;
+    unsigned long error = 0;
     std::vector<ProcessFacts> processes;
-    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.Valid()) return processes;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+    if (!ListRunningProcesses(running, error)) return processes;
+    for (const RunningProcess &process : running) {
         DWORD session = 0xFFFFFFFF;
-        ProcessIdToSessionId(entry.th32ProcessID, &session);
-        const bool runs = program.ImageMatches(entry.szExeFile) && program.Runs(entry.th32ProcessID);
-        processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, session, runs, CreatedAt(entry.th32ProcessID)});
+        ProcessIdToSessionId(process.id, &session);
+        const bool runs = program.ImageMatches(process.imageName) && program.Runs(process.id);
+        processes.push_back({process.id, process.parent, session, runs, CreatedAt(process.id)});
     }
     return processes;
 }

@@ -28,11 +28,6 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
-std::wstring FileNameOf(const std::wstring &path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 std::string TitleOf(HWND window) {
     // Read from the window's own record: asking the window would wait on a hung one.
     wchar_t title[256] = L"";
@@ -74,7 +69,7 @@ void WindowSurvey::ForgetEnded() {
 bool WindowSurvey::Meet(unsigned long processId, const ProgramMatch &program, bool &matches) {
     for (const Known &known : m_known)
         if (known.id == processId) {
-            matches = program.ImageMatches(known.imageName) && program.RunsImage(known.imagePath);
+            matches = program.RunsImage(known.imagePath);
             return true;
         }
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId);
@@ -86,9 +81,8 @@ bool WindowSurvey::Meet(unsigned long processId, const ProgramMatch &program, bo
         CloseHandle(process);
         return false;
     }
-    const std::wstring imagePath(path, length);
-    m_known.push_back({processId, process, FileNameOf(imagePath), imagePath});
-    matches = program.ImageMatches(FileNameOf(imagePath)) && program.RunsImage(imagePath);
+    m_known.push_back({processId, process, std::wstring(path, length)});
+    matches = program.RunsImage(m_known.back().imagePath);
     return true;
 }
 

@@ -35,11 +35,10 @@ public:
     WindowFinding Look(const std::wstring &program, unsigned long timeoutMs);
 
     // A process met as a window's owner, held open so that its id is not
-    // reused while its image name is remembered.
+    // reused while its image is remembered.
     struct Known {
         unsigned long id;
         void *process;
-        std::wstring imageName;  // "hmi.exe"
         std::wstring imagePath;  // "C:\Program Files\HMI\hmi.exe"
     };
 

@@ -2,6 +2,8 @@
 
 #include <aclapi.h>
 
+#include <memory>
+
 #include "ToolBase/System/AdministratorsOnly.h"
 #include "ToolBase/System/UniqueHandle.h"
 
@@ -115,36 +117,49 @@ FolderTrust JudgeFolder(const std::wstring &folder) {
 
 FolderTrust JudgeFolder(const std::wstring &folder, std::wstring &culprit) {
     culprit.clear();
-    Security systemFiles;
-    const PSID systemFilesOwner = ReadSystemFilesOwner(systemFiles) ? systemFiles.owner : nullptr;
-    std::wstring path = WithoutTrailingBackslash(folder);
-    for (bool first = true; !path.empty(); first = false, path = FolderAbove(path)) {
-        Security security;
-        FolderTrust trust = ReadFolder(path, security);
-        // Missing above an existing folder: it went meanwhile, and what is there cannot be told.
-        if (trust == FolderTrust::Missing && !first) trust = FolderTrust::UsersCanChange;
-        if (trust == FolderTrust::Trusted) {
-            const bool trusted = first ? FolderSecurityTrusted(security.descriptor, systemFilesOwner)
-                                       : FolderAboveSecurityTrusted(security.descriptor, systemFilesOwner);
-            if (trusted) continue;
-            trust = FolderTrust::UsersCanChange;
-        }
-        if (trust != FolderTrust::Missing) culprit = path;
-        return trust;
+    // Each folder's security up the chain, until the root or one that cannot be read.
+    std::vector<std::wstring> paths;
+    std::vector<std::unique_ptr<Security>> read;
+    FolderTrust unread = FolderTrust::Trusted;
+    for (std::wstring path = WithoutTrailingBackslash(folder); !path.empty(); path = FolderAbove(path)) {
+        auto security = std::make_unique<Security>();
+        unread = ReadFolder(path, *security);
+        paths.push_back(path);
+        if (unread != FolderTrust::Trusted) break;
+        read.push_back(std::move(security));
     }
-    return FolderTrust::Trusted;
+    std::vector<PSECURITY_DESCRIPTOR> chain;
+    for (const auto &security : read) chain.push_back(security->descriptor);
+    Security systemFiles;
+    const size_t wanting =
+        FirstFolderUsersCanChange(chain, ReadSystemFilesOwner(systemFiles) ? systemFiles.owner : nullptr);
+    if (wanting < chain.size()) {
+        culprit = paths[wanting];
+        return FolderTrust::UsersCanChange;
+    }
+    if (unread == FolderTrust::Trusted) return FolderTrust::Trusted;
+    // Missing above an existing folder: it went meanwhile, and what is there cannot be told.
+    if (unread == FolderTrust::Missing && chain.empty()) return FolderTrust::Missing;
+    culprit = paths.back();
+    return unread == FolderTrust::Missing ? FolderTrust::UsersCanChange : unread;
+}
+
+std::wstring FullPath(const std::wstring &path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (length == 0) return std::wstring();
+        if (length < full.size()) return full.substr(0, length);
+        full.resize(length);
+    }
 }
 
 std::wstring FolderHolding(const std::wstring &path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        wchar_t *name = nullptr;
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], &name);
-        if (length == 0) return std::wstring();
-        if (length < full.size())
-            return name ? WithoutTrailingBackslash(full.substr(0, static_cast<size_t>(name - full.c_str()))) : std::wstring();
-        full.resize(length);
-    }
+    const std::wstring full = FullPath(path);
+    const size_t slash = full.find_last_of(L"\\/");
+    // A path that ends in a separator names a folder, no file.
+    if (slash == std::wstring::npos || slash + 1 == full.size()) return std::wstring();
+    return WithoutTrailingBackslash(full.substr(0, slash + 1));
 }
 
 FolderTrust JudgeFolderOrWhereItWouldBeMade(const std::wstring &folder, std::wstring &judged) {
@@ -156,10 +171,8 @@ FolderTrust JudgeFolderOrWhereItWouldBeMade(const std::wstring &folder, std::wst
     judged = WithoutTrailingBackslash(folder);
     for (;;) {
         const FolderTrust trust = JudgeFolder(judged, culprit);
-        const size_t slash = judged.find_last_of(L"\\/");
-        if (trust != FolderTrust::Missing || slash == std::wstring::npos) return trust;
-        const std::wstring above = WithoutTrailingBackslash(judged.substr(0, slash + 1));
-        if (above == judged) return trust;  // the top: "C:\"
+        const std::wstring above = FolderAbove(judged);
+        if (trust != FolderTrust::Missing || above.empty()) return trust;  // found, or the top: "C:\"
         judged = above;
     }
 }

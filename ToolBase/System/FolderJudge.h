@@ -34,6 +34,8 @@ FolderTrust JudgeFolderOrWhereItWouldBeMade(const std::wstring &folder, std::wst
 // and "C:\app\x\..\ka.log", "C:\" for "C:\ka.log"; empty when `path` names
 // no file.
 std::wstring FolderHolding(const std::wstring &path);
+// `path` in full, from the current folder, without ".."; empty when it cannot be told.
+std::wstring FullPath(const std::wstring &path);
 
 // The judgement on the owner and access list alone. `systemFilesOwner`, the
 // owner of the Windows folder (TrustedInstaller on Windows), is trusted like
