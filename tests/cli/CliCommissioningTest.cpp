@@ -29,9 +29,7 @@ protected:
         CliCase::SetUp();
         if (HasFatalFailure()) return;
         board->SetManualClock(true);
-        for (const wchar_t *name : {L"reset-history", L"keepalive-health"})
-            for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
-                DeleteFileW((RecordsFolder() + name + copy).c_str());
+        ForgetRecords();
     }
 
     // A console keep-alive, running once it said so.

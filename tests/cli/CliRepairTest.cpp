@@ -32,15 +32,20 @@ protected:
         if (HasFatalFailure()) return;
         EndProcessesNamed(kCheckHelper);
         folder->CopyFromBin(kCheckHelper);
-        for (const wchar_t *name : {L"reset-history", L"keepalive-health"})
-            for (const wchar_t *copy : {L".txt", L".a.txt", L".b.txt", L".c.txt"})
-                DeleteFileW((RecordsFolder() + name + copy).c_str());
+        ForgetRecords();
     }
     void TearDown() override {
         EndProcessesNamed(kCheckHelper);
         CliCase::TearDown();
     }
     size_t Feeds(uint32_t process) { return RegisterWrites(board->Trace(), kCounterRegister, process).size(); }
+    // The case's folder "open", which every user may change.
+    std::wstring OpenFolder() {
+        const std::wstring open = folder->File(L"open");
+        EXPECT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
+        EXPECT_TRUE(LetEveryoneChange(open));
+        return open;
+    }
     void WriteFile(const std::wstring &name, const std::string &content) {
         std::ofstream out(Narrow(folder->File(name)), std::ios::binary | std::ios::trunc);
         out << content;
@@ -124,9 +129,8 @@ TEST_F(CliRepair, ARepairCommandThatFailsTwiceEndsInARefusedRestartAndAReset) {
 // no repair that runs or reads anything from a folder that users can
 // change, judged before each run: the attempt fails, saying so.
 TEST_F(CliRepair, AnAdministratorsRepairFromAFolderUsersCanChangeIsNotRun) {
-    const std::wstring open = folder->File(L"open");
-    ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
-    ASSERT_TRUE(LetEveryoneChange(open));
+    const std::wstring open = OpenFolder();
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(CopyFileW(folder->File(kCheckHelper).c_str(), (open + L"\\" + kCheckHelper).c_str(), FALSE));
     WriteFile(L"fix.txt", "0");
     WriteFile(L"open\\fix.txt", "0");
@@ -152,9 +156,8 @@ TEST_F(CliRepair, AnAdministratorsRepairFromAFolderUsersCanChangeIsNotRun) {
 
 // The same for a check command: it does not start, and the check fails.
 TEST_F(CliRepair, AnAdministratorsCheckThatReadsFromAFolderUsersCanChangeIsNotRun) {
-    const std::wstring open = folder->File(L"open");
-    ASSERT_TRUE(CreateDirectoryW(open.c_str(), nullptr));
-    ASSERT_TRUE(LetEveryoneChange(open));
+    const std::wstring open = OpenFolder();
+    ASSERT_FALSE(HasFailure());
     WriteFile(L"open\\ok.txt", "0");
     const std::wstring command = folder->File(kCheckHelper) + L" check " + open + L"\\ok.txt";
     std::unique_ptr<ChildProcess> keepAlive =
